@@ -1,0 +1,14 @@
+#pragma once
+// Starting a program detached from the dock: no shell, no waiting, no zombie.
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Starts `program` (a path, or a name looked up in PATH when it has no slash) with argv
+// {program, args...} in the current folder and returns at once. The started process is
+// handed to init through an intermediate child that is reaped here, so nothing is left to
+// wait for. False when the program could not be started.
+bool SpawnDetached(const std::string& program, const std::vector<std::string>& args);
+
+}  // namespace platform
