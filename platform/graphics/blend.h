@@ -1,0 +1,30 @@
+#pragma once
+// Row kernels shared by the unscaled and the scaled draws: straight-alpha source-over and
+// copy of 8-bit pixels, and the store of premultiplied float rows into straight pixels.
+#include <cstdint>
+
+namespace platform::graphics {
+
+// Exact rounded x / 255 for x <= 65535.
+constexpr std::uint32_t Div255(std::uint32_t x) { return ((x + 0x80) * 0x101) >> 16; }
+
+// dst[i] = src[i] over dst[i], straight alpha, with each source alpha times alpha / 255.
+void BlendRowOver(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint8_t alpha);
+
+// dst[i] = src[i] with its alpha times alpha / 255; colours are copied as they are.
+void CopyRowAlpha(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint8_t alpha);
+
+// Rows of premultiplied floats: 4 per pixel in the order B, G, R, A, all on the 0..255
+// scale, colours already multiplied by A / 255. Values outside the valid range (a cubic's
+// overshoot) are clamped.
+
+// dst[i] = the straight pixel of p[i]; alpha 0 gives transparent black.
+void StoreRowCopy(const float* p, std::uint32_t* dst, int n);
+
+// dst[i] = p[i] over dst[i]; the result is straight, alpha 0 gives transparent black.
+void StoreRowOver(const float* p, std::uint32_t* dst, int n);
+
+// Straight 8-bit pixels to premultiplied floats (see above).
+void LoadRowPremultiplied(const std::uint32_t* src, float* p, int n);
+
+}  // namespace platform::graphics

@@ -1,0 +1,252 @@
+#include "platform/graphics/resample.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/graphics/blend.h"
+
+namespace platform::graphics {
+
+namespace {
+
+bool IsCubic(ResampleFilter f) { return f == ResampleFilter::Bicubic || f == ResampleFilter::AreaBicubic; }
+bool IsArea(ResampleFilter f) { return f == ResampleFilter::AreaBilinear || f == ResampleFilter::AreaBicubic; }
+
+// Tent of radius 1, or the Catmull-Rom cubic (Keys, a = -0.5) of radius 2.
+double Kernel(bool cubic, double x) {
+  x = std::fabs(x);
+  if (!cubic) return x < 1.0 ? 1.0 - x : 0.0;
+  if (x < 1.0) return (1.5 * x - 2.5) * x * x + 1.0;
+  if (x < 2.0) return ((-0.5 * x + 2.5) * x - 4.0) * x + 2.0;
+  return 0.0;
+}
+
+// Buffers kept between calls so that a draw allocates nothing once warmed up.
+struct Scratch {
+  AxisWeights wx, wy;
+  std::vector<int> xmap, ymap;
+  std::vector<std::uint32_t> row;
+  std::vector<float> prow, ring, acc;
+  std::vector<int> slotRow, startRel;
+  std::vector<double> taps;
+  std::vector<int> tapStart, tapCount;
+};
+
+Scratch& LocalScratch() {
+  thread_local Scratch scratch;
+  return scratch;
+}
+
+inline const std::uint32_t* SourceRow(const ConstPixelView& v, int y) {
+  return reinterpret_cast<const std::uint32_t*>(v.data + static_cast<std::ptrdiff_t>(y) * v.stride);
+}
+
+inline std::uint32_t* DestRow(const PixelView& v, int y) {
+  return reinterpret_cast<std::uint32_t*>(v.data + static_cast<std::ptrdiff_t>(y) * v.stride);
+}
+
+// One source row (premultiplied, columns from the table's first column on) filtered
+// horizontally into out, 4 floats per destination pixel.
+template <int Taps>
+void FilterRow(const float* __restrict prow, const int* __restrict start, const float* __restrict weights,
+               int taps, int n, float* __restrict out) {
+  const int t = Taps > 0 ? Taps : taps;
+  for (int i = 0; i < n; ++i) {
+    const float* p = prow + 4 * start[i];
+    const float* w = weights + i * t;
+    float b = 0, g = 0, r = 0, a = 0;
+    for (int k = 0; k < t; ++k) {
+      b += w[k] * p[4 * k + 0];
+      g += w[k] * p[4 * k + 1];
+      r += w[k] * p[4 * k + 2];
+      a += w[k] * p[4 * k + 3];
+    }
+    out[4 * i + 0] = b;
+    out[4 * i + 1] = g;
+    out[4 * i + 2] = r;
+    out[4 * i + 3] = a;
+  }
+}
+
+void AddScaledRow(const float* __restrict row, float w, float* __restrict acc, int count, bool first) {
+  if (first) {
+    for (int i = 0; i < count; ++i) acc[i] = w * row[i];
+  } else {
+    for (int i = 0; i < count; ++i) acc[i] += w * row[i];
+  }
+}
+
+void ResampleNearest(ConstPixelView source, PixelRect sr, PixelView dest, PixelRect dr, int x0, int x1, int y0,
+                     int y1, CompositingMode compositing, std::uint8_t alpha) {
+  Scratch& s = LocalScratch();
+  BuildNearestMap(sr.width, dr.width, x0 - dr.x, x1 - dr.x, s.xmap);
+  BuildNearestMap(sr.height, dr.height, y0 - dr.y, y1 - dr.y, s.ymap);
+  const int n = x1 - x0;
+  for (int i = 0; i < n; ++i) s.xmap[i] += sr.x;
+  s.row.resize(n);
+  const int* xmap = s.xmap.data();
+  for (int y = y0; y < y1; ++y) {
+    const std::uint32_t* src = SourceRow(source, sr.y + s.ymap[y - y0]);
+    std::uint32_t* dst = DestRow(dest, y) + x0;
+    const bool direct = compositing == CompositingMode::SourceCopy && alpha == 255;
+    std::uint32_t* gathered = direct ? dst : s.row.data();
+    for (int i = 0; i < n; ++i) gathered[i] = src[xmap[i]];
+    if (direct) continue;
+    if (compositing == CompositingMode::SourceCopy)
+      CopyRowAlpha(gathered, dst, n, alpha);
+    else
+      BlendRowOver(gathered, dst, n, alpha);
+  }
+}
+
+void ResampleSeparable(ConstPixelView source, PixelRect sr, PixelView dest, PixelRect dr, int x0, int x1, int y0,
+                       int y1, ResampleFilter filter, CompositingMode compositing, std::uint8_t alpha) {
+  Scratch& s = LocalScratch();
+  AxisWeights& wx = s.wx;
+  AxisWeights& wy = s.wy;
+  BuildAxisWeights(filter, sr.width, dr.width, x0 - dr.x, x1 - dr.x, wx);
+  BuildAxisWeights(filter, sr.height, dr.height, y0 - dr.y, y1 - dr.y, wy);
+  const int n = x1 - x0;
+  const int tx = wx.taps;
+  const int ty = wy.taps;
+
+  // Only the source columns some destination pixel reads are premultiplied.
+  int colLo = wx.start[0], colHi = wx.start[0] + tx;
+  for (int i = 1; i < n; ++i) {
+    colLo = std::min(colLo, wx.start[i]);
+    colHi = std::max(colHi, wx.start[i] + tx);
+  }
+  std::vector<int>& startRel = s.startRel;
+  startRel.resize(n);
+  for (int i = 0; i < n; ++i) startRel[i] = wx.start[i] - colLo;
+
+  const std::size_t rowFloats = static_cast<std::size_t>(n) * 4;
+  s.prow.resize(static_cast<std::size_t>(colHi - colLo) * 4);
+  s.ring.resize(rowFloats * ty);
+  s.acc.resize(rowFloats);
+  s.slotRow.assign(ty, -1);
+
+  auto filterRow = [&](int r, float* out) {
+    LoadRowPremultiplied(SourceRow(source, sr.y + r) + sr.x + colLo, s.prow.data(), colHi - colLo);
+    const float* w = wx.weights.data();
+    switch (tx) {
+      case 1: FilterRow<1>(s.prow.data(), startRel.data(), w, tx, n, out); break;
+      case 2: FilterRow<2>(s.prow.data(), startRel.data(), w, tx, n, out); break;
+      case 4: FilterRow<4>(s.prow.data(), startRel.data(), w, tx, n, out); break;
+      default: FilterRow<0>(s.prow.data(), startRel.data(), w, tx, n, out); break;
+    }
+  };
+
+  // The constant alpha scales colour and alpha alike in premultiplied space.
+  const float alphaScale = static_cast<float>(alpha) / 255.0f;
+  for (int j = 0; j < y1 - y0; ++j) {
+    const int s0 = wy.start[j];
+    const float* w = wy.weights.data() + static_cast<std::size_t>(j) * ty;
+    bool first = true;
+    for (int k = 0; k < ty; ++k) {
+      if (w[k] == 0.0f) continue;
+      const int r = s0 + k;
+      const int slot = r % ty;
+      float* ringRow = s.ring.data() + rowFloats * slot;
+      if (s.slotRow[slot] != r) {
+        filterRow(r, ringRow);
+        s.slotRow[slot] = r;
+      }
+      AddScaledRow(ringRow, w[k] * alphaScale, s.acc.data(), static_cast<int>(rowFloats), first);
+      first = false;
+    }
+    if (first) std::fill(s.acc.begin(), s.acc.end(), 0.0f);
+    std::uint32_t* dst = DestRow(dest, y0 + j) + x0;
+    if (compositing == CompositingMode::SourceCopy)
+      StoreRowCopy(s.acc.data(), dst, n);
+    else
+      StoreRowOver(s.acc.data(), dst, n);
+  }
+}
+
+}  // namespace
+
+void BuildNearestMap(int srcLen, int destLen, int first, int last, std::vector<int>& out) {
+  out.resize(last - first);
+  for (int i = first; i < last; ++i) {
+    // floor((i + 0.5) * srcLen / destLen) in integers.
+    const long long v = ((2LL * i + 1) * srcLen) / (2LL * destLen);
+    out[i - first] = static_cast<int>(std::min<long long>(v, srcLen - 1));
+  }
+}
+
+void BuildAxisWeights(ResampleFilter filter, int srcLen, int destLen, int first, int last, AxisWeights& out) {
+  const bool cubic = IsCubic(filter);
+  const double scale = static_cast<double>(srcLen) / destLen;
+  const double widen = IsArea(filter) && scale > 1.0 ? scale : 1.0;
+  const double radius = (cubic ? 2.0 : 1.0) * widen;
+  const int count = last - first;
+
+  // First pass: each destination pixel's weights over its clamped source range.
+  Scratch& s = LocalScratch();
+  s.taps.clear();
+  s.tapStart.resize(count);
+  s.tapCount.resize(count);
+  std::vector<double>& taps = s.taps;
+  int maxTaps = 1;
+  for (int i = 0; i < count; ++i) {
+    const double centre = (first + i + 0.5) * scale;  // pixel j covers [j, j + 1)
+    const long long jlo = static_cast<long long>(std::ceil(centre - radius - 0.5));
+    const long long jhi = static_cast<long long>(std::floor(centre + radius - 0.5));
+    const int clo = static_cast<int>(std::clamp<long long>(jlo, 0, srcLen - 1));
+    const int chi = static_cast<int>(std::clamp<long long>(jhi, 0, srcLen - 1));
+    const std::size_t base = taps.size();
+    taps.resize(base + (chi - clo + 1), 0.0);
+    double sum = 0.0;
+    for (long long j = jlo; j <= jhi; ++j) {
+      const double w = Kernel(cubic, (j + 0.5 - centre) / widen);
+      const int c = static_cast<int>(std::clamp<long long>(j, 0, srcLen - 1));
+      taps[base + (c - clo)] += w;
+      sum += w;
+    }
+    int lo = 0, hi = chi - clo;
+    if (sum == 0.0) {
+      // Cannot happen for these kernels; fall back to the nearest pixel.
+      std::fill(taps.begin() + base, taps.end(), 0.0);
+      const int c = static_cast<int>(std::clamp<long long>(static_cast<long long>(centre), 0, srcLen - 1));
+      taps[base + (c - clo)] = 1.0;
+      sum = 1.0;
+    }
+    for (std::size_t k = base; k < taps.size(); ++k) taps[k] /= sum;
+    while (lo < hi && taps[base + lo] == 0.0) ++lo;
+    while (hi > lo && taps[base + hi] == 0.0) --hi;
+    // Keep the trimmed run at the front of this pixel's slice.
+    for (int k = lo; k <= hi; ++k) taps[base + (k - lo)] = taps[base + k];
+    taps.resize(base + (hi - lo + 1));
+    s.tapStart[i] = clo + lo;
+    s.tapCount[i] = hi - lo + 1;
+    maxTaps = std::max(maxTaps, hi - lo + 1);
+  }
+
+  // Second pass: one tap count for every pixel, runs shifted to stay inside the source.
+  maxTaps = std::min(maxTaps, srcLen);
+  out.taps = maxTaps;
+  out.start.resize(count);
+  out.weights.assign(static_cast<std::size_t>(count) * maxTaps, 0.0f);
+  std::size_t offset = 0;
+  for (int i = 0; i < count; ++i) {
+    const int st = std::min(s.tapStart[i], srcLen - maxTaps);
+    out.start[i] = st;
+    for (int k = 0; k < s.tapCount[i]; ++k)
+      out.weights[static_cast<std::size_t>(i) * maxTaps + (s.tapStart[i] - st) + k] =
+          static_cast<float>(taps[offset + k]);
+    offset += s.tapCount[i];
+  }
+}
+
+void ResamplePixels(ConstPixelView source, PixelRect sourceRect, PixelView dest, PixelRect destRect, int x0,
+                    int x1, int y0, int y1, ResampleFilter filter, CompositingMode compositing,
+                    std::uint8_t alpha) {
+  if (filter == ResampleFilter::Nearest)
+    ResampleNearest(source, sourceRect, dest, destRect, x0, x1, y0, y1, compositing, alpha);
+  else
+    ResampleSeparable(source, sourceRect, dest, destRect, x0, x1, y0, y1, filter, compositing, alpha);
+}
+
+}  // namespace platform::graphics

@@ -1,0 +1,33 @@
+#pragma once
+// Scaled drawing: per-axis filter tables and the separable resampler behind DrawPixels.
+#include <cstdint>
+#include <vector>
+
+#include "platform/graphics/pixel_kernels.h"
+
+namespace platform::graphics {
+
+// The filter of one axis for a run of destination pixels: destination pixel i reads the
+// `taps` source pixels start[i] .. start[i] + taps - 1 (all inside 0 .. srcLen - 1, edge
+// pixels standing in for the ones outside) with weights[i * taps + k], which sum to 1.
+struct AxisWeights {
+  int taps = 0;
+  std::vector<int> start;
+  std::vector<float> weights;
+};
+
+// Weights for destination pixels first .. last - 1 of an axis of destLen pixels drawn from
+// srcLen source pixels. `filter` is not Nearest.
+void BuildAxisWeights(ResampleFilter filter, int srcLen, int destLen, int first, int last, AxisWeights& out);
+
+// The source pixel (0 .. srcLen - 1) under the centre of each destination pixel first ..
+// last - 1.
+void BuildNearestMap(int srcLen, int destLen, int first, int last, std::vector<int>& out);
+
+// Draws the sourceRect part of source, scaled to destRect, into the destination pixels
+// [x0, x1) x [y0, y1) (already clipped to dest). Rectangles are checked by the caller.
+void ResamplePixels(ConstPixelView source, PixelRect sourceRect, PixelView dest, PixelRect destRect, int x0,
+                    int x1, int y0, int y1, ResampleFilter filter, CompositingMode compositing,
+                    std::uint8_t alpha);
+
+}  // namespace platform::graphics
