@@ -13,7 +13,17 @@
 
 namespace platform {
 
+namespace {
+std::string& ExeFolderOverride() {
+  static std::string folder;
+  return folder;
+}
+}  // namespace
+
+void OverrideExeFolder(const std::string& folder) { ExeFolderOverride() = folder; }
+
 std::string ExeFolder() {
+  if (!ExeFolderOverride().empty()) return ExeFolderOverride();
   std::vector<char> buf(4096);
   for (;;) {
     const ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size());

@@ -9,6 +9,9 @@ namespace platform {
 
 // The folder of the running executable with its trailing separator.
 std::string ExeFolder();
+// Makes ExeFolder answer `folder` (with its trailing separator) instead; an empty text
+// restores the real one. For tests that stage a program's files in a folder of their own.
+void OverrideExeFolder(const std::string& folder);
 // Everything up to and including the last path separator ("" when there is none).
 std::string ExtractFilePath(const std::string& fileName);
 

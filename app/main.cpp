@@ -1,0 +1,12 @@
+// The dock: one launcher window, run until it closes.
+#include "app/unit1.h"
+#include "platform/application.h"
+#include "platform/qt_desktop.h"
+
+int main(int argc, char** argv) {
+  platform::TApplication application(platform::CreateQtDesktop(argc, argv));
+  app::RegisterLauncherClasses();
+  application.CreateForm<app::TForm1>();
+  application.Run();
+  return 0;
+}

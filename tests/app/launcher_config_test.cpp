@@ -1,0 +1,173 @@
+// The launcher's six button records and its settings file beside the executable.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+
+#include "app/unit1.h"
+#include "platform/application.h"
+#include "platform/simulated_desktop.h"
+#include "platform/sysutils.h"
+#include "tests/support/temp_folder.h"
+
+namespace app {
+namespace {
+
+using platform::SimulatedDesktop;
+using platform::TApplication;
+using testing_support::TempFolder;
+
+std::string DefaultSection(int i) {
+  return "[button" + std::to_string(i) +
+         "]\n"
+         "Normal_state=0.699999988079071\n"
+         "Elevated_state=0.800000011920929\n"
+         "Raised_state=1\n"
+         "Effect_count_step=20\n"
+         "Interpolation_Style=8\n"
+         "Picture=\n"
+         "Command=\n"
+         "Hint=\n";
+}
+
+// The program staged in a folder of its own: the settings file is read when the window is
+// created and written when the application ends.
+class Launcher : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedSeparator_ = platform::FormatSettings().DecimalSeparator;
+    platform::FormatSettings().DecimalSeparator = '.';
+    platform::OverrideExeFolder(dir_.path());
+  }
+  void TearDown() override {
+    app_.reset();
+    platform::OverrideExeFolder("");
+    platform::FormatSettings().DecimalSeparator = savedSeparator_;
+  }
+
+  TForm1* Start() {
+    auto desktop = std::make_unique<SimulatedDesktop>();
+    desktop_ = desktop.get();
+    app_ = std::make_unique<TApplication>(std::move(desktop));
+    RegisterLauncherClasses();
+    return app_->CreateForm<TForm1>();
+  }
+  // Ends the program the way the session does; the settings are written as it goes.
+  void End() {
+    app_->Run();
+    desktop_->TriggerEndSession();
+    EXPECT_TRUE(app_->Terminated());
+    // The application destroys its forms first, as here, while its desktop still shows reports.
+    app_->RemoveComponent(app_->MainForm()).reset();
+    reports_ = desktop_->ErrorReports();
+    app_.reset();
+  }
+
+  TempFolder dir_;
+  std::unique_ptr<TApplication> app_;
+  SimulatedDesktop* desktop_ = nullptr;
+  std::vector<SimulatedDesktop::ErrorReport> reports_;
+  char savedSeparator_ = '.';
+};
+
+TEST_F(Launcher, FirstStartGivesDefaultsAndEndingWritesAllSixSections) {
+  TForm1* form = Start();
+  EXPECT_EQ(form->Name(), "Form1");
+  for (const TButtonSettings& b : form->FButtons) {
+    EXPECT_EQ(b.Normal_state, 0.7f);
+    EXPECT_EQ(b.Elevated_state, 0.8f);
+    EXPECT_EQ(b.Raised_state, 1.0f);
+    EXPECT_EQ(b.Effect_count_step, 20);
+    EXPECT_EQ(b.Interpolation_Style, 8);
+    EXPECT_TRUE(b.Picture.empty() && b.Command.empty() && b.Hint.empty());
+  }
+  EXPECT_EQ(form->FNeighbour1, nullptr);
+  EXPECT_EQ(form->FNeighbour2, nullptr);
+  End();
+  std::string expected;
+  for (int i = 0; i < ButtonCount; ++i) expected += (i ? "\n" : "") + DefaultSection(i);
+  EXPECT_EQ(dir_.Read("config.ini"), expected);
+  EXPECT_TRUE(reports_.empty());
+}
+
+TEST_F(Launcher, ValuesAreReadAsTheyStandAndWrittenBackUnchanged) {
+  const std::string longText(300, 'c');
+  dir_.Write("config.ini",
+             "; kept by hand\n"
+             "[button0]\n"
+             "Normal_state=abc\n"
+             "Effect_count_step=0x1E\n"
+             "Interpolation_Style=12\n"
+             "MyOwnKey=mine\n"
+             "[button1]\n"
+             "Normal_state=0\n"
+             "Elevated_state=-1.5\n"
+             "Raised_state=1.20000004768372\n"
+             "Effect_count_step=300\n"
+             "Command=" + longText + "\n"
+             "Hint=h\n"
+             "[button2]\n"
+             "Effect_count_step=abc\n"
+             "[extra]\n"
+             "x=1\n");
+  TForm1* form = Start();
+  const auto& b = form->FButtons;
+  EXPECT_EQ(b[0].Normal_state, 0.7f);
+  EXPECT_EQ(b[0].Effect_count_step, 30);
+  EXPECT_EQ(b[0].Interpolation_Style, 12);
+  EXPECT_EQ(b[1].Normal_state, 0.0f);
+  EXPECT_EQ(b[1].Elevated_state, -1.5f);
+  EXPECT_EQ(b[1].Raised_state, 1.2f);
+  EXPECT_EQ(b[1].Effect_count_step, 300);
+  EXPECT_EQ(b[1].Command.str(), longText.substr(0, 255));
+  EXPECT_EQ(b[1].Hint.str(), "h");
+  EXPECT_EQ(b[2].Effect_count_step, 20);
+  End();
+
+  const std::string text = dir_.Read("config.ini");
+  EXPECT_EQ(text.rfind("; kept by hand\n[button0]\nNormal_state=0.699999988079071\nEffect_count_step=30\n"
+                       "Interpolation_Style=12\nMyOwnKey=mine\n",
+                       0),
+            0u)
+      << text;
+  EXPECT_NE(text.find("Normal_state=0\nElevated_state=-1.5\nRaised_state=1.20000004768372\nEffect_count_step=300\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("Command=" + longText.substr(0, 255) + "\n"), std::string::npos);
+  EXPECT_NE(text.find("[extra]\nx=1\n"), std::string::npos);
+  EXPECT_NE(text.find("[button5]\n"), std::string::npos);
+}
+
+TEST_F(Launcher, FactorsWrittenByTheLauncherReadBackExactly) {
+  TForm1* form = Start();
+  const float factors[] = {1.2f, 0.011f, 3.3333333f, 1e-5f, 123456.7f, 0.75f};
+  for (int i = 0; i < ButtonCount; ++i) form->FButtons[static_cast<size_t>(i)].Normal_state = factors[i];
+  End();
+  TForm1* again = Start();
+  for (int i = 0; i < ButtonCount; ++i) EXPECT_EQ(again->FButtons[static_cast<size_t>(i)].Normal_state, factors[i]);
+}
+
+TEST_F(Launcher, AnUnwritableSettingsFileIsReportedAndTheProgramStillEnds) {
+  ::mkdir(dir_.file("config.ini").c_str(), 0755);
+  Start();
+  End();
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_EQ(reports_[0].Text, "Unable to write to " + dir_.file("config.ini"));
+}
+
+TEST(ButtonSettings, TextsAreCutTo255CharactersAndCopiedWhole) {
+  TButtonSettings a;
+  a.Command = std::string(256, 'x');
+  EXPECT_EQ(a.Command.size(), 255u);
+  // A cut inside a two-byte character drops the whole character.
+  a.Hint = std::string(254, 'y') + "\xC3\xA9";
+  EXPECT_EQ(a.Hint.str(), std::string(254, 'y'));
+  TButtonSettings b = a;
+  a.Command = "other";
+  EXPECT_EQ(b.Command.size(), 255u);
+  static_assert(std::is_trivially_copyable_v<TButtonSettings>);
+}
+
+}  // namespace
+}  // namespace app
