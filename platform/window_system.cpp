@@ -22,6 +22,8 @@ WindowSystem::WindowSystem(std::unique_ptr<Desktop> desktop) : desktop_(std::mov
 WindowSystem::~WindowSystem() {
   for (const auto& [key, timer] : timers_) desktop_->StopNativeTimer(key.first, key.second);
   timers_.clear();
+  for (const auto& [key, icon] : trayIcons_) desktop_->TrayDelete(key.first, key.second);
+  trayIcons_.clear();
   queue_.OnPosted = nullptr;
   g_current = nullptr;
 }
@@ -121,6 +123,12 @@ void DestroyWindow(HWND wnd) {
   for (auto it = timers.lower_bound({wnd, 0}); it != timers.end() && it->first.first == wnd;) {
     ws.desktop().StopNativeTimer(wnd, it->first.second);
     it = timers.erase(it);
+  }
+  // A window's tray icons go with it.
+  auto& icons = ws.trayIcons();
+  for (auto it = icons.lower_bound({wnd, 0}); it != icons.end() && it->first.first == wnd;) {
+    ws.desktop().TrayDelete(wnd, it->first.second);
+    it = icons.erase(it);
   }
   ws.RemoveRecord(wnd);
   ws.desktop().DestroyNativeWindow(wnd);

@@ -68,6 +68,10 @@ class WindowSystem {
   LPARAM NextTimerToken() { return ++lastTimerToken_; }
   LPARAM LastTimerToken() const { return lastTimerToken_; }
 
+  // What was last handed to the tray for each shown icon, so that a modify can keep the
+  // fields its flags leave out.
+  std::map<std::pair<HWND, UINT>, TrayIconState>& trayIcons() { return trayIcons_; }
+
   // The monitors the desktop reports; when it reports none, the last ones it reported (or
   // one nominal 1024 x 768 screen) so that placement always has a rectangle to work with.
   std::vector<TMonitor> Monitors();
@@ -82,6 +86,7 @@ class WindowSystem {
   std::map<std::pair<HWND, std::uintptr_t>, Timer> timers_;
   LPARAM lastTimerToken_ = 0;
   std::vector<TMonitor> lastMonitors_;
+  std::map<std::pair<HWND, UINT>, TrayIconState> trayIcons_;
 };
 
 HWND CreateWindowHandle(const WindowParams& params, TWndMethod proc);

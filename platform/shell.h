@@ -1,0 +1,34 @@
+#pragma once
+// The shell's "open" of one item, and file copy.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// How one item is opened: the program to start and its arguments.
+struct ShellCommand {
+  std::string Program;
+  std::vector<std::string> Args;
+  friend bool operator==(const ShellCommand&, const ShellCommand&) = default;
+};
+
+// The text is one item, never parsed by a shell nor split into arguments:
+// - an existing executable file (or, for a bare name without a slash, an executable found
+//   in PATH) is started with no arguments;
+// - any other existing file or folder, or an address ("scheme:..."), goes to the desktop's
+//   default handler `opener` as its one argument (an item that begins with '-' as an
+//   absolute path, so that it cannot be read as an option);
+// - anything else (empty, missing, an option-like text that names nothing) opens nothing.
+std::optional<ShellCommand> PlanShellOpen(const std::string& item, const std::string& opener = "xdg-open");
+
+// Opens the item as planned above, detached: nothing is reported and nothing is waited for.
+// Answers whether something was started.
+bool ShellExecuteOpen(const std::string& item);
+
+// Copies `source` to `target`. With `failIfExists` an existing target is left alone and the
+// copy fails; otherwise it is overwritten. False on any failure (missing source, a folder,
+// a target that cannot be written, source and target the same file).
+bool CopyFileA(const std::string& source, const std::string& target, bool failIfExists);
+
+}  // namespace platform

@@ -1,0 +1,153 @@
+// Layered windows: the extended style, the present (content, size, position, constant
+// alpha), its failures and its pacing to the refresh interval.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/layered_window.h"
+#include "platform/window_system.h"
+#include "tests/support/simulated_desktop_fixture.h"
+
+namespace {
+
+using namespace platform;
+using namespace std::chrono_literals;
+using testing_support::MessageLog;
+
+class LayeredWindowTest : public testing_support::SimulatedDesktopFixture {
+ protected:
+  HWND CreateLayered(MessageLog& log, TRect bounds = {40, 60, 140, 160}) {
+    const HWND wnd = CreateHost(bounds, log.Handler());
+    SetWindowLongA(wnd, GWL_EXSTYLE, GetWindowLongA(wnd, GWL_EXSTYLE) | WS_EX_LAYERED);
+    return wnd;
+  }
+};
+
+// A w x h premultiplied picture with a row padding of `pad` bytes; pixel (x, y) is
+// B = x, G = y, R = x + y, A = 255 - x (colour never above alpha).
+std::vector<std::uint8_t> Picture(int w, int h, int pad) {
+  const int stride = w * 4 + pad;
+  std::vector<std::uint8_t> px(static_cast<std::size_t>(stride) * h, 0xEE);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      std::uint8_t* p = &px[y * stride + x * 4];
+      p[0] = x, p[1] = y, p[2] = x + y, p[3] = 255 - x;
+    }
+  return px;
+}
+
+TEST_F(LayeredWindowTest, ExtendedStyleIsReadAndWritten) {
+  MessageLog log;
+  const HWND wnd = CreateHost({0, 0, 10, 10}, log.Handler());
+  EXPECT_EQ(GetWindowLongA(wnd, GWL_EXSTYLE), 0);
+  EXPECT_EQ(SetWindowLongA(wnd, GWL_EXSTYLE, WS_EX_LAYERED | 0x8), 0);
+  EXPECT_EQ(GetWindowLongA(wnd, GWL_EXSTYLE), WS_EX_LAYERED | 0x8);
+  EXPECT_TRUE(desktop().Window(wnd)->Layered);
+  EXPECT_EQ(SetWindowLongA(wnd, GWL_EXSTYLE, 0x8), WS_EX_LAYERED | 0x8);
+  EXPECT_FALSE(desktop().Window(wnd)->Layered);
+  EXPECT_EQ(GetWindowLongA(wnd, -16), 0) << "only the extended style is kept";
+  DestroyWindow(wnd);
+  EXPECT_EQ(GetWindowLongA(wnd, GWL_EXSTYLE), 0);
+  EXPECT_EQ(SetWindowLongA(wnd, GWL_EXSTYLE, WS_EX_LAYERED), 0);
+}
+
+TEST_F(LayeredWindowTest, PresentShowsThePictureAtItsSizeAndAnUnchangedPosition) {
+  MessageLog log;
+  const HWND wnd = CreateLayered(log);
+  const auto px = Picture(7, 5, 12);
+  ASSERT_TRUE(UpdateLayeredWindow(wnd, px.data(), 7, 5, 7 * 4 + 12, 255));
+  ASSERT_EQ(desktop().Frames().size(), 1u);
+  const auto& shown = desktop().Frames()[0];
+  EXPECT_EQ(shown.Window, wnd);
+  EXPECT_EQ(shown.Bounds, (TRect{40, 60, 47, 65}));
+  EXPECT_EQ(GetWindowBounds(wnd), (TRect{40, 60, 47, 65}));
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 7; ++x) {
+      const std::uint8_t* p = &shown.Frame.Pixels[(y * 7 + x) * 4];
+      EXPECT_EQ(p[0], x);
+      EXPECT_EQ(p[1], y);
+      EXPECT_EQ(p[2], x + y);
+      EXPECT_EQ(p[3], 255 - x);
+    }
+  // The size change is reported like any other; the position is not.
+  EXPECT_EQ(log.Numbers(), (std::vector<UINT>{WM_WINDOWPOSCHANGED, WM_SIZE}));
+  log.Clear();
+  ASSERT_TRUE(UpdateLayeredWindow(wnd, px.data(), 7, 5, 7 * 4 + 12, 255));
+  EXPECT_TRUE(log.Messages.empty()) << "same size: nothing to report";
+}
+
+TEST_F(LayeredWindowTest, ConstantAlphaScalesEveryChannelLikeAFloatReference) {
+  MessageLog log;
+  const HWND wnd = CreateLayered(log);
+  // Every byte value, premultiplied-consistent: a grey ramp with alpha equal to colour.
+  std::vector<std::uint8_t> px(256 * 4);
+  for (int i = 0; i < 256; ++i) px[i * 4] = px[i * 4 + 1] = px[i * 4 + 2] = px[i * 4 + 3] = i;
+  for (int alpha : {0, 1, 77, 128, 200, 254, 255}) {
+    SCOPED_TRACE(alpha);
+    ASSERT_TRUE(UpdateLayeredWindow(wnd, px.data(), 256, 1, 256 * 4, static_cast<std::uint8_t>(alpha)));
+    const auto& frame = desktop().Frames().back().Frame;
+    for (int i = 0; i < 256; ++i) {
+      const double expected = std::floor(i * alpha / 255.0 + 0.5);
+      ASSERT_EQ(frame.Pixels[i * 4 + 3], expected) << "value " << i;
+      ASSERT_EQ(frame.Pixels[i * 4], expected) << "value " << i;
+    }
+  }
+}
+
+TEST_F(LayeredWindowTest, BadPresentsFailAndTheWindowKeepsItsLastPicture) {
+  MessageLog log;
+  const HWND wnd = CreateLayered(log);
+  const auto px = Picture(3, 3, 0);
+  ASSERT_TRUE(UpdateLayeredWindow(wnd, px.data(), 3, 3, 12, 255));
+  const TRect bounds = GetWindowBounds(wnd);
+  EXPECT_FALSE(UpdateLayeredWindow(wnd, px.data(), 0, 0, 0, 255)) << "0 x 0";
+  EXPECT_FALSE(UpdateLayeredWindow(wnd, px.data(), 3, 0, 12, 255)) << "no rows";
+  EXPECT_FALSE(UpdateLayeredWindow(wnd, nullptr, 3, 3, 12, 255)) << "no picture";
+  EXPECT_FALSE(UpdateLayeredWindow(wnd, px.data(), 3, 3, 11, 255)) << "stride shorter than a row";
+  EXPECT_EQ(desktop().Frames().size(), 1u);
+  EXPECT_EQ(GetWindowBounds(wnd), bounds);
+  EXPECT_EQ(desktop().Window(wnd)->Frame->Width, 3);
+
+  const HWND plain = CreateHost({0, 0, 3, 3}, log.Handler());
+  EXPECT_FALSE(UpdateLayeredWindow(plain, px.data(), 3, 3, 12, 255)) << "not layered";
+  DestroyWindow(wnd);
+  EXPECT_FALSE(UpdateLayeredWindow(wnd, px.data(), 3, 3, 12, 255)) << "destroyed";
+  EXPECT_EQ(desktop().Frames().size(), 1u);
+}
+
+TEST_F(LayeredWindowTest, PresentsArePacedToTheRefreshIntervalPerWindow) {
+  desktop().SetRefreshInterval(20ms);
+  MessageLog log;
+  const HWND a = CreateLayered(log);
+  const HWND b = CreateLayered(log);
+  const auto px = Picture(2, 2, 0);
+  const auto start = desktop().Now();
+  ASSERT_TRUE(UpdateLayeredWindow(a, px.data(), 2, 2, 8, 255));
+  EXPECT_EQ(desktop().Now(), start) << "a first present is not delayed";
+  for (int i = 0; i < 9; ++i) ASSERT_TRUE(UpdateLayeredWindow(a, px.data(), 2, 2, 8, 255));
+  // Ten frames of one window: nine intervals between the first and the last.
+  EXPECT_EQ(desktop().Now() - start, 9 * 20ms);
+  const auto& frames = desktop().Frames();
+  for (std::size_t i = 1; i < frames.size(); ++i) EXPECT_GE(frames[i].At - frames[i - 1].At, 20ms);
+  // Another window has its own pace; time that passed anyway is not waited again.
+  const auto before = desktop().Now();
+  ASSERT_TRUE(UpdateLayeredWindow(b, px.data(), 2, 2, 8, 255));
+  EXPECT_EQ(desktop().Now(), before);
+  desktop().AdvanceTime(50ms);
+  const auto later = desktop().Now();
+  ASSERT_TRUE(UpdateLayeredWindow(a, px.data(), 2, 2, 8, 255));
+  EXPECT_EQ(desktop().Now(), later);
+}
+
+TEST_F(LayeredWindowTest, UnavailableWithoutWindowSystemOrPerPixelAlpha) {
+  EXPECT_TRUE(LayeredUpdateAvailable());
+  desktop().SetLayeredSupported(false);
+  EXPECT_FALSE(LayeredUpdateAvailable());
+  MessageLog log;
+  const HWND wnd = CreateLayered(log);
+  const auto px = Picture(2, 2, 0);
+  EXPECT_FALSE(UpdateLayeredWindow(wnd, px.data(), 2, 2, 8, 255));
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+#include "tests/support/simulated_desktop_fixture.h"
+
+namespace testing_support {
+
+SimulatedWindowSystem::SimulatedWindowSystem() {
+  auto desktop = std::make_unique<platform::SimulatedDesktop>();
+  desktop_ = desktop.get();
+  windows_ = std::make_unique<platform::WindowSystem>(std::move(desktop));
+}
+
+SimulatedWindowSystem::~SimulatedWindowSystem() = default;
+
+std::vector<platform::UINT> MessageLog::Numbers() const {
+  std::vector<platform::UINT> out;
+  for (const auto& m : Messages) out.push_back(m.Msg);
+  return out;
+}
+
+platform::HWND SimulatedDesktopFixture::CreateHost(const platform::TRect& bounds, platform::TWndMethod handler,
+                                                   bool visible) {
+  platform::WindowParams params;
+  params.kind = platform::WindowParams::Kind::Host;
+  params.bounds = bounds;
+  const platform::HWND wnd = platform::CreateWindowHandle(params, std::move(handler));
+  if (visible) platform::ShowWindow(wnd, platform::SW_SHOW);
+  return wnd;
+}
+
+platform::HWND SimulatedDesktopFixture::CreateUtility(platform::TWndMethod handler) {
+  platform::WindowParams params;
+  params.kind = platform::WindowParams::Kind::Utility;
+  return platform::CreateWindowHandle(params, std::move(handler));
+}
+
+}  // namespace testing_support

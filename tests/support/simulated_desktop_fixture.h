@@ -1,0 +1,53 @@
+#pragma once
+// A window system on the simulated desktop, installed for the length of one test. No
+// display is needed: monitors, cursor and mouse input are set by the test, and the queue is
+// served with Pump / PumpOne.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/simulated_desktop.h"
+#include "platform/window_system.h"
+
+namespace testing_support {
+
+// The same without gtest, for fixtures of their own. Code that installs its window system
+// another way (a TApplication) hands it a SimulatedDesktop instead.
+class SimulatedWindowSystem {
+ public:
+  SimulatedWindowSystem();
+  ~SimulatedWindowSystem();
+  platform::SimulatedDesktop& desktop() { return *desktop_; }
+  platform::WindowSystem& windows() { return *windows_; }
+
+ private:
+  platform::SimulatedDesktop* desktop_ = nullptr;  // owned by windows_
+  std::unique_ptr<platform::WindowSystem> windows_;
+};
+
+// Every message a window's handler received, in order.
+struct MessageLog {
+  std::vector<platform::TMessage> Messages;
+  platform::TWndMethod Handler() {
+    return [this](platform::TMessage& m) { Messages.push_back(m); };
+  }
+  std::vector<platform::UINT> Numbers() const;
+  void Clear() { Messages.clear(); }
+};
+
+class SimulatedDesktopFixture : public ::testing::Test {
+ protected:
+  platform::SimulatedDesktop& desktop() { return sim_.desktop(); }
+  platform::WindowSystem& windows() { return sim_.windows(); }
+  // A visible frameless host window at `bounds` whose messages go to `handler`.
+  platform::HWND CreateHost(const platform::TRect& bounds, platform::TWndMethod handler, bool visible = true);
+  // A hidden utility window.
+  platform::HWND CreateUtility(platform::TWndMethod handler);
+  int Pump() { return desktop().Pump(); }
+
+ private:
+  SimulatedWindowSystem sim_;
+};
+
+}  // namespace testing_support
