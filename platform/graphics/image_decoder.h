@@ -1,0 +1,24 @@
+#pragma once
+// Decoding of pictures into straight-alpha 32-bit images: PNG, JPEG, BMP (32-bit with
+// alpha too), ICO (its largest, deepest entry), GIF (first frame), SVG, EMF and WMF (at
+// their own frame size on a transparent background).
+//
+// A picture that is missing, truncated, of an unknown format, or that declares a size
+// beyond the service's limits gives an empty (0 x 0) image and a failure status; the
+// declared size is never allocated.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/graphics/image.h"
+#include "platform/graphics/status.h"
+
+namespace platform::graphics {
+
+std::unique_ptr<Image> DecodeImageFromBytes(const std::uint8_t* data, std::size_t size,
+                                            Status* status = nullptr);
+// `path` is UTF-8.
+std::unique_ptr<Image> DecodeImageFromFile(const std::string& path, Status* status = nullptr);
+
+}  // namespace platform::graphics
