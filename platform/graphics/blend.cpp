@@ -61,7 +61,7 @@ inline std::uint32_t ToByte(float v) { return static_cast<std::uint32_t>(v + 0.5
 
 }  // namespace
 
-void BlendRowOver(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint8_t alpha) {
+void BlendRowOverScalar(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint8_t alpha) {
   if (alpha == 255) {
     for (int i = 0; i < n; ++i) dst[i] = OverPixel(src[i], src[i] >> 24, dst[i]);
   } else {
@@ -69,7 +69,7 @@ void BlendRowOver(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint
   }
 }
 
-void CopyRowAlpha(const std::uint32_t* __restrict src, std::uint32_t* __restrict dst, int n,
+void CopyRowAlphaScalar(const std::uint32_t* __restrict src, std::uint32_t* __restrict dst, int n,
                   std::uint8_t alpha) {
   for (int i = 0; i < n; ++i) {
     const std::uint32_t s = src[i];
@@ -77,7 +77,7 @@ void CopyRowAlpha(const std::uint32_t* __restrict src, std::uint32_t* __restrict
   }
 }
 
-void StoreRowCopy(const float* __restrict p, std::uint32_t* __restrict dst, int n) {
+void StoreRowCopyScalar(const float* __restrict p, std::uint32_t* __restrict dst, int n) {
   for (int i = 0; i < n; ++i) {
     const float a = Clamp(p[4 * i + 3], 0.0f, 255.0f);
     const std::uint32_t ai = ToByte(a);
@@ -90,7 +90,7 @@ void StoreRowCopy(const float* __restrict p, std::uint32_t* __restrict dst, int 
   }
 }
 
-void StoreRowOver(const float* __restrict p, std::uint32_t* __restrict dst, int n) {
+void StoreRowOverScalar(const float* __restrict p, std::uint32_t* __restrict dst, int n) {
   constexpr float k1_255 = 1.0f / 255.0f;
   for (int i = 0; i < n; ++i) {
     const float as = Clamp(p[4 * i + 3], 0.0f, 255.0f);
@@ -109,7 +109,7 @@ void StoreRowOver(const float* __restrict p, std::uint32_t* __restrict dst, int 
   }
 }
 
-void LoadRowPremultiplied(const std::uint32_t* __restrict src, float* __restrict p, int n) {
+void LoadRowPremultipliedScalar(const std::uint32_t* __restrict src, float* __restrict p, int n) {
   constexpr float k1_255 = 1.0f / 255.0f;
   for (int i = 0; i < n; ++i) {
     const std::uint32_t s = src[i];
@@ -120,6 +120,67 @@ void LoadRowPremultiplied(const std::uint32_t* __restrict src, float* __restrict
     p[4 * i + 2] = static_cast<float>((s >> 16) & 0xFF) * f;
     p[4 * i + 3] = a;
   }
+}
+
+void PremultiplyRowScalar(const std::uint32_t* src, std::uint32_t* dst, int n) {
+  // src may equal dst: each pixel is read before it is written.
+  for (int i = 0; i < n; ++i) {
+    const std::uint32_t s = src[i];
+    const std::uint32_t a = s >> 24;
+    const std::uint32_t b = Div255((s & 0xFF) * a);
+    const std::uint32_t g = Div255(((s >> 8) & 0xFF) * a);
+    const std::uint32_t r = Div255(((s >> 16) & 0xFF) * a);
+    dst[i] = (a << 24) | (r << 16) | (g << 8) | b;
+  }
+}
+
+namespace {
+
+bool CpuHasAvx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+}
+
+bool& VectorFlag() {
+  static bool enabled = CpuHasAvx2();
+  return enabled;
+}
+
+}  // namespace
+
+bool VectorKernelsAvailable() { return CpuHasAvx2(); }
+
+void UseVectorKernels(bool enabled) { VectorFlag() = enabled && CpuHasAvx2(); }
+
+bool VectorKernelsInUse() { return VectorFlag(); }
+
+void BlendRowOver(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint8_t alpha) {
+  if (VectorFlag()) BlendRowOverAvx2(src, dst, n, alpha);
+  else BlendRowOverScalar(src, dst, n, alpha);
+}
+
+void CopyRowAlpha(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint8_t alpha) {
+  CopyRowAlphaScalar(src, dst, n, alpha);
+}
+
+void StoreRowCopy(const float* p, std::uint32_t* dst, int n) {
+  if (VectorFlag()) StoreRowCopyAvx2(p, dst, n);
+  else StoreRowCopyScalar(p, dst, n);
+}
+
+void StoreRowOver(const float* p, std::uint32_t* dst, int n) {
+  if (VectorFlag()) StoreRowOverAvx2(p, dst, n);
+  else StoreRowOverScalar(p, dst, n);
+}
+
+void LoadRowPremultiplied(const std::uint32_t* src, float* p, int n) {
+  if (VectorFlag()) LoadRowPremultipliedAvx2(src, p, n);
+  else LoadRowPremultipliedScalar(src, p, n);
+}
+
+void PremultiplyRow(const std::uint32_t* src, std::uint32_t* dst, int n) {
+  if (VectorFlag()) PremultiplyRowAvx2(src, dst, n);
+  else PremultiplyRowScalar(src, dst, n);
 }
 
 }  // namespace platform::graphics

@@ -27,4 +27,27 @@ void StoreRowOver(const float* p, std::uint32_t* dst, int n);
 // Straight 8-bit pixels to premultiplied floats (see above).
 void LoadRowPremultiplied(const std::uint32_t* src, float* p, int n);
 
+// Premultiplied 8-bit pixels (B*A/255, G*A/255, R*A/255, A), rounded; src may equal dst.
+void PremultiplyRow(const std::uint32_t* src, std::uint32_t* dst, int n);
+
+// Each row kernel has a scalar version and, where the processor has AVX2 and FMA, a vector
+// one with the same signature and results within the same rounding. The vector ones are
+// used when available; tests switch them off to check the scalar ones too.
+bool VectorKernelsAvailable();
+bool VectorKernelsInUse();
+void UseVectorKernels(bool enabled);
+
+void BlendRowOverScalar(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint8_t alpha);
+void CopyRowAlphaScalar(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint8_t alpha);
+void StoreRowCopyScalar(const float* p, std::uint32_t* dst, int n);
+void StoreRowOverScalar(const float* p, std::uint32_t* dst, int n);
+void LoadRowPremultipliedScalar(const std::uint32_t* src, float* p, int n);
+void PremultiplyRowScalar(const std::uint32_t* src, std::uint32_t* dst, int n);
+
+void BlendRowOverAvx2(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint8_t alpha);
+void StoreRowCopyAvx2(const float* p, std::uint32_t* dst, int n);
+void StoreRowOverAvx2(const float* p, std::uint32_t* dst, int n);
+void LoadRowPremultipliedAvx2(const std::uint32_t* src, float* p, int n);
+void PremultiplyRowAvx2(const std::uint32_t* src, std::uint32_t* dst, int n);
+
 }  // namespace platform::graphics

@@ -106,19 +106,7 @@ bool FillPixels(PixelView view, std::uint32_t pixel) {
 bool PremultiplyPixels(ConstPixelView source, PixelView dest) {
   if (!IsWellFormed(source) || !IsWellFormed(dest)) return false;
   if (source.width != dest.width || source.height != dest.height) return false;
-  for (int y = 0; y < source.height; ++y) {
-    const std::uint32_t* src = Row(source, y);
-    std::uint32_t* dst = Row(dest, y);
-    // src may equal dst: each pixel is read before it is written.
-    for (int x = 0; x < source.width; ++x) {
-      const std::uint32_t s = src[x];
-      const std::uint32_t a = s >> 24;
-      const std::uint32_t b = Div255((s & 0xFF) * a);
-      const std::uint32_t g = Div255(((s >> 8) & 0xFF) * a);
-      const std::uint32_t r = Div255(((s >> 16) & 0xFF) * a);
-      dst[x] = (a << 24) | (r << 16) | (g << 8) | b;
-    }
-  }
+  for (int y = 0; y < source.height; ++y) PremultiplyRow(Row(source, y), Row(dest, y), source.width);
   return true;
 }
 

@@ -27,8 +27,9 @@ struct Scratch {
   AxisWeights wx, wy;
   std::vector<int> xmap, ymap;
   std::vector<std::uint32_t> row;
-  std::vector<float> prow, ring, acc;
+  std::vector<float> prow, ring, acc, pairWeights, rowWeights;
   std::vector<int> slotRow, startRel;
+  std::vector<const float*> rows;
   std::vector<double> taps;
   std::vector<int> tapStart, tapCount;
 };
@@ -46,11 +47,9 @@ inline std::uint32_t* DestRow(const PixelView& v, int y) {
   return reinterpret_cast<std::uint32_t*>(v.data + static_cast<std::ptrdiff_t>(y) * v.stride);
 }
 
-// One source row (premultiplied, columns from the table's first column on) filtered
-// horizontally into out, 4 floats per destination pixel.
 template <int Taps>
-void FilterRow(const float* __restrict prow, const int* __restrict start, const float* __restrict weights,
-               int taps, int n, float* __restrict out) {
+void FilterRowFixed(const float* __restrict prow, const int* __restrict start, const float* __restrict weights,
+                    int taps, int n, float* __restrict out) {
   const int t = Taps > 0 ? Taps : taps;
   for (int i = 0; i < n; ++i) {
     const float* p = prow + 4 * start[i];
@@ -66,14 +65,6 @@ void FilterRow(const float* __restrict prow, const int* __restrict start, const 
     out[4 * i + 1] = g;
     out[4 * i + 2] = r;
     out[4 * i + 3] = a;
-  }
-}
-
-void AddScaledRow(const float* __restrict row, float w, float* __restrict acc, int count, bool first) {
-  if (first) {
-    for (int i = 0; i < count; ++i) acc[i] = w * row[i];
-  } else {
-    for (int i = 0; i < count; ++i) acc[i] += w * row[i];
   }
 }
 
@@ -127,23 +118,35 @@ void ResampleSeparable(ConstPixelView source, PixelRect sr, PixelView dest, Pixe
   s.acc.resize(rowFloats);
   s.slotRow.assign(ty, -1);
 
+  const bool vector = VectorKernelsInUse();
+  if (vector) {
+    // Weights per pair of destination pixels, each repeated over the four channels.
+    s.pairWeights.assign(static_cast<std::size_t>(n / 2) * tx * 8, 0.0f);
+    for (int j = 0; j < n / 2; ++j)
+      for (int k = 0; k < tx; ++k)
+        for (int c = 0; c < 4; ++c) {
+          float* w = s.pairWeights.data() + (static_cast<std::size_t>(j) * tx + k) * 8;
+          w[c] = wx.weights[static_cast<std::size_t>(2 * j) * tx + k];
+          w[4 + c] = wx.weights[static_cast<std::size_t>(2 * j + 1) * tx + k];
+        }
+  }
+
   auto filterRow = [&](int r, float* out) {
     LoadRowPremultiplied(SourceRow(source, sr.y + r) + sr.x + colLo, s.prow.data(), colHi - colLo);
-    const float* w = wx.weights.data();
-    switch (tx) {
-      case 1: FilterRow<1>(s.prow.data(), startRel.data(), w, tx, n, out); break;
-      case 2: FilterRow<2>(s.prow.data(), startRel.data(), w, tx, n, out); break;
-      case 4: FilterRow<4>(s.prow.data(), startRel.data(), w, tx, n, out); break;
-      default: FilterRow<0>(s.prow.data(), startRel.data(), w, tx, n, out); break;
-    }
+    if (vector)
+      FilterRowAvx2(s.prow.data(), startRel.data(), wx.weights.data(), s.pairWeights.data(), tx, n, out);
+    else
+      FilterRowScalar(s.prow.data(), startRel.data(), wx.weights.data(), tx, n, out);
   };
 
   // The constant alpha scales colour and alpha alike in premultiplied space.
   const float alphaScale = static_cast<float>(alpha) / 255.0f;
+  s.rows.resize(ty);
+  s.rowWeights.resize(ty);
   for (int j = 0; j < y1 - y0; ++j) {
     const int s0 = wy.start[j];
     const float* w = wy.weights.data() + static_cast<std::size_t>(j) * ty;
-    bool first = true;
+    int used = 0;
     for (int k = 0; k < ty; ++k) {
       if (w[k] == 0.0f) continue;
       const int r = s0 + k;
@@ -153,10 +156,16 @@ void ResampleSeparable(ConstPixelView source, PixelRect sr, PixelView dest, Pixe
         filterRow(r, ringRow);
         s.slotRow[slot] = r;
       }
-      AddScaledRow(ringRow, w[k] * alphaScale, s.acc.data(), static_cast<int>(rowFloats), first);
-      first = false;
+      s.rows[used] = ringRow;
+      s.rowWeights[used] = w[k] * alphaScale;
+      ++used;
     }
-    if (first) std::fill(s.acc.begin(), s.acc.end(), 0.0f);
+    if (used == 0)
+      std::fill(s.acc.begin(), s.acc.end(), 0.0f);
+    else if (vector)
+      AccumulateRowsAvx2(s.rows.data(), s.rowWeights.data(), used, s.acc.data(), static_cast<int>(rowFloats));
+    else
+      AccumulateRowsScalar(s.rows.data(), s.rowWeights.data(), used, s.acc.data(), static_cast<int>(rowFloats));
     std::uint32_t* dst = DestRow(dest, y0 + j) + x0;
     if (compositing == CompositingMode::SourceCopy)
       StoreRowCopy(s.acc.data(), dst, n);
@@ -166,6 +175,24 @@ void ResampleSeparable(ConstPixelView source, PixelRect sr, PixelView dest, Pixe
 }
 
 }  // namespace
+
+void FilterRowScalar(const float* prow, const int* start, const float* weights, int taps, int n, float* out) {
+  switch (taps) {
+    case 1: FilterRowFixed<1>(prow, start, weights, taps, n, out); break;
+    case 2: FilterRowFixed<2>(prow, start, weights, taps, n, out); break;
+    case 4: FilterRowFixed<4>(prow, start, weights, taps, n, out); break;
+    default: FilterRowFixed<0>(prow, start, weights, taps, n, out); break;
+  }
+}
+
+void AccumulateRowsScalar(const float* const* rows, const float* w, int count, float* __restrict acc, int length) {
+  for (int i = 0; i < length; ++i) acc[i] = rows[0][i] * w[0];
+  for (int k = 1; k < count; ++k) {
+    const float* __restrict row = rows[k];
+    const float wk = w[k];
+    for (int i = 0; i < length; ++i) acc[i] += wk * row[i];
+  }
+}
 
 void BuildNearestMap(int srcLen, int destLen, int first, int last, std::vector<int>& out) {
   out.resize(last - first);

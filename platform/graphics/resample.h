@@ -30,4 +30,15 @@ void ResamplePixels(ConstPixelView source, PixelRect sourceRect, PixelView dest,
                     int x1, int y0, int y1, ResampleFilter filter, CompositingMode compositing,
                     std::uint8_t alpha);
 
+// The two passes, scalar and AVX2 (see blend.h for the choice between them).
+// Horizontal: out[4i + c] = sum over k of weights[i * taps + k] * prow[4 (start[i] + k) + c].
+// The AVX2 version also takes the weights laid out per pair of pixels: for pixels 2j and
+// 2j + 1 and tap k, eight floats (the first pixel's weight four times, then the second's).
+void FilterRowScalar(const float* prow, const int* start, const float* weights, int taps, int n, float* out);
+void FilterRowAvx2(const float* prow, const int* start, const float* weights, const float* pairWeights, int taps,
+                   int n, float* out);
+// Vertical: acc[i] = sum over k < count of w[k] * rows[k][i].
+void AccumulateRowsScalar(const float* const* rows, const float* w, int count, float* acc, int length);
+void AccumulateRowsAvx2(const float* const* rows, const float* w, int count, float* acc, int length);
+
 }  // namespace platform::graphics

@@ -1,0 +1,122 @@
+#include "bench_table.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <set>
+
+namespace bench {
+
+namespace {
+
+std::vector<Row>& Rows() {
+  static std::vector<Row> rows;
+  return rows;
+}
+
+std::set<std::string>& Keys() {
+  static std::set<std::string> keys;
+  return keys;
+}
+
+// Collects the median CPU time of every benchmark (in microseconds); quiet except for a
+// progress mark per finished benchmark.
+class MedianCollector : public benchmark::BenchmarkReporter {
+ public:
+  std::map<std::string, double> medians;
+  std::map<std::string, std::string> errors;
+
+  bool ReportContext(const Context&) override { return true; }
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      const std::string name = run.run_name.function_name;
+      if (run.error_occurred) {
+        errors[name] = run.error_message;
+        continue;
+      }
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        medians[name] = run.GetAdjustedCPUTime() * ToMicroseconds(run.time_unit);
+        std::fputc('.', stderr);
+      }
+    }
+  }
+  void Finalize() override { std::fputc('\n', stderr); }
+
+ private:
+  static double ToMicroseconds(benchmark::TimeUnit unit) {
+    switch (unit) {
+      case benchmark::kNanosecond: return 1e-3;
+      case benchmark::kMicrosecond: return 1.0;
+      case benchmark::kMillisecond: return 1e3;
+      case benchmark::kSecond: return 1e6;
+    }
+    return 1.0;
+  }
+};
+
+std::string Fixed(double v, int decimals) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  return buf;
+}
+
+}  // namespace
+
+void AddMeasurement(const std::string& key, std::function<void(benchmark::State&)> body) {
+  if (!Keys().insert(key).second) return;
+  benchmark::RegisterBenchmark(key.c_str(), [body](benchmark::State& state) { body(state); })
+      ->Unit(benchmark::kMicrosecond);
+}
+
+void AddRow(Row row) { Rows().push_back(std::move(row)); }
+
+int RunAndPrint(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  MedianCollector collector;
+  benchmark::RunSpecifiedBenchmarks(&collector);
+
+  std::printf("%-48s %10s  %-24s %10s %7s  %s\n", "row", "ours us", "best baseline", "its us", "ratio", "notes");
+  double worstScale = 0.0, frameRatio = 0.0;
+  bool sawScale = false, sawFrame = false;
+  for (const Row& row : Rows()) {
+    const auto ours = collector.medians.find(row.oursKey);
+    if (ours == collector.medians.end()) continue;  // filtered out
+    std::string notes;
+    for (const std::string& n : row.notes) notes += (notes.empty() ? "" : "; ") + n;
+    if (row.kind == RowKind::Floor) {
+      std::printf("%-48s %10s  %-24s %10s %7s  %s\n", row.name.c_str(), Fixed(ours->second, 1).c_str(), "-", "-",
+                  "-", notes.c_str());
+      continue;
+    }
+    std::string bestLabel = "-";
+    double best = 0.0;
+    for (const auto& [label, key] : row.baselines) {
+      const auto it = collector.medians.find(key);
+      if (it == collector.medians.end()) continue;
+      if (bestLabel == "-" || it->second < best) {
+        best = it->second;
+        bestLabel = label;
+      }
+    }
+    const double ratio = best > 0 ? ours->second / best : 0.0;
+    std::printf("%-48s %10s  %-24s %10s %7s  %s\n", row.name.c_str(), Fixed(ours->second, 1).c_str(),
+                bestLabel.c_str(), best > 0 ? Fixed(best, 1).c_str() : "-", best > 0 ? Fixed(ratio, 2).c_str() : "-",
+                notes.c_str());
+    if (best <= 0) continue;
+    if (row.kind == RowKind::Scale) {
+      worstScale = std::max(worstScale, ratio);
+      sawScale = true;
+    } else {
+      frameRatio = ratio;
+      sawFrame = true;
+    }
+  }
+  for (const auto& [name, message] : collector.errors) std::printf("error in %s: %s\n", name.c_str(), message.c_str());
+  if (sawScale) std::printf("worst scale ratio: %.2f\n", worstScale);
+  if (sawFrame) std::printf("frame ratio: %.2f\n", frameRatio);
+  benchmark::Shutdown();
+  return collector.errors.empty() ? 0 : 1;
+}
+
+}  // namespace bench

@@ -1,0 +1,35 @@
+#pragma once
+// The rows of the printed table: each row is measured for our routine ("ours") and for one
+// or more baselines in the same run; the table shows medians and ours / best baseline.
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+enum class RowKind { Scale, Frame, Floor };
+
+constexpr const char* kOurs = "ours";
+
+// Registers the benchmark "<key>" (once per key; rows may share baselines).
+void AddMeasurement(const std::string& key, std::function<void(benchmark::State&)> body);
+
+// A row of the table: our measurement and the baselines it is compared with.
+struct Row {
+  std::string name;
+  RowKind kind;
+  std::string oursKey;
+  std::vector<std::pair<std::string, std::string>> baselines;  // (label, key)
+  std::vector<std::string> notes;
+};
+void AddRow(Row row);
+
+// Runs everything and prints the table. Returns the process exit code.
+int RunAndPrint(int argc, char** argv);
+
+void RegisterScaleRows();
+void RegisterFrameRows();
+
+}  // namespace bench

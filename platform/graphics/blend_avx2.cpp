@@ -1,0 +1,189 @@
+// AVX2 versions of the row kernels in blend.cpp, chosen at run time on processors that
+// have AVX2 and FMA. Each computes what its scalar twin computes, within the same rounding
+// (one unit per channel of the straight-alpha formulas).
+#include <immintrin.h>
+
+#include <algorithm>
+
+#include "platform/graphics/blend.h"
+
+#define DOCK_AVX2 __attribute__((target("avx2,fma")))
+
+namespace platform::graphics {
+
+namespace {
+
+DOCK_AVX2 inline __m256i Load8(const std::uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+DOCK_AVX2 inline void Store8(std::uint32_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+
+// Eight pixels of floats, one channel each, in and out of packed pixels.
+DOCK_AVX2 inline __m256 ChannelOf(__m256i px, int shift) {
+  return _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(px, shift), _mm256_set1_epi32(0xFF)));
+}
+
+DOCK_AVX2 inline __m256i RoundToByte(__m256 v) {
+  v = _mm256_min_ps(_mm256_max_ps(v, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
+  return _mm256_cvttps_epi32(_mm256_add_ps(v, _mm256_set1_ps(0.5f)));
+}
+
+// Two pixels of premultiplied floats (B, G, R, A, B, G, R, A) and their alpha in all four
+// lanes of each pixel, clamped to 0..255.
+DOCK_AVX2 inline __m256 AlphaOf(__m256 v) {
+  const __m256 a = _mm256_permute_ps(v, _MM_SHUFFLE(3, 3, 3, 3));
+  return _mm256_min_ps(_mm256_max_ps(a, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
+}
+
+// Eight 32-bit lanes (0..255, two pixels of 4 lanes in each of two registers... ) packed:
+// lanes hold channels; returns 4 pixels from two registers of 2 pixels each.
+DOCK_AVX2 inline __m128i PackFourPixels(__m256i a, __m256i b) {
+  // a = p0 | p1 per 128-bit half, b = p2 | p3: pack within halves, then put them in order.
+  const __m256i w = _mm256_packus_epi32(a, b);  // [p0 p2 | p1 p3] as 16-bit
+  const __m256i bytes = _mm256_packus_epi16(w, w);  // [p0 p2 p0 p2 | p1 p3 p1 p3]
+  const __m256i ordered = _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 0, 0, 0, 0));
+  return _mm256_castsi256_si128(ordered);
+}
+
+}  // namespace
+
+DOCK_AVX2 void BlendRowOverAvx2(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint8_t alpha) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i full = _mm256_set1_epi32(255);
+  const __m256 one = _mm256_set1_ps(1.0f);
+  const __m256 sScale = _mm256_set1_ps(static_cast<float>(alpha) / (255.0f * 255.0f));
+  const __m256 k1_255 = _mm256_set1_ps(1.0f / 255.0f);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i s = Load8(src + i);
+    const __m256i d = Load8(dst + i);
+    const __m256i sa = _mm256_srli_epi32(s, 24);
+    const __m256i da = _mm256_srli_epi32(d, 24);
+    const __m256i saZero = _mm256_cmpeq_epi32(sa, zero);
+    const __m256i daZero = _mm256_cmpeq_epi32(da, zero);
+    if (_mm256_movemask_epi8(saZero) == -1) {
+      // Nothing to add: the destination stays, transparent pixels become transparent black.
+      if (_mm256_movemask_epi8(daZero) != 0) Store8(dst + i, _mm256_andnot_si256(daZero, d));
+      continue;
+    }
+    if (alpha == 255) {
+      const __m256i simple = _mm256_or_si256(_mm256_or_si256(saZero, daZero), _mm256_cmpeq_epi32(sa, full));
+      if (_mm256_movemask_epi8(simple) == -1) {
+        // Opaque source or clear destination: the source; clear source: as above.
+        Store8(dst + i, _mm256_blendv_epi8(s, _mm256_andnot_si256(daZero, d), saZero));
+        continue;
+      }
+    }
+    const __m256 as = _mm256_mul_ps(_mm256_cvtepi32_ps(sa), sScale);
+    const __m256 ad = _mm256_mul_ps(_mm256_cvtepi32_ps(da), k1_255);
+    const __m256 dat = _mm256_mul_ps(ad, _mm256_sub_ps(one, as));
+    const __m256 ao = _mm256_add_ps(as, dat);
+    const __m256 inv = _mm256_div_ps(one, ao);  // infinite where ao = 0; masked below
+    const __m256 ks = _mm256_mul_ps(as, inv);
+    const __m256 kd = _mm256_mul_ps(dat, inv);
+    __m256i out = _mm256_slli_epi32(RoundToByte(_mm256_mul_ps(ao, _mm256_set1_ps(255.0f))), 24);
+    const __m256i clear = _mm256_cmpeq_epi32(out, zero);
+    for (int shift = 0; shift < 24; shift += 8) {
+      const __m256 c = _mm256_fmadd_ps(ChannelOf(s, shift), ks, _mm256_mul_ps(ChannelOf(d, shift), kd));
+      out = _mm256_or_si256(out, _mm256_slli_epi32(RoundToByte(c), shift));
+    }
+    Store8(dst + i, _mm256_andnot_si256(clear, out));
+  }
+  if (i < n) BlendRowOverScalar(src + i, dst + i, n - i, alpha);
+}
+
+DOCK_AVX2 void PremultiplyRowAvx2(const std::uint32_t* src, std::uint32_t* dst, int n) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i full = _mm256_set1_epi32(255);
+  const __m256i round = _mm256_set1_epi16(0x80);
+  const __m256i by257 = _mm256_set1_epi16(0x101);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i s = Load8(src + i);
+    const __m256i a = _mm256_srli_epi32(s, 24);
+    const int clear = _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, zero));
+    if (clear == -1) {
+      Store8(dst + i, zero);
+      continue;
+    }
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, full)) == -1) {
+      Store8(dst + i, s);
+      continue;
+    }
+    __m256i lo = _mm256_unpacklo_epi8(s, zero);
+    __m256i hi = _mm256_unpackhi_epi8(s, zero);
+    const __m256i alo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(lo, 0xFF), 0xFF);
+    const __m256i ahi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(hi, 0xFF), 0xFF);
+    // x * a / 255 rounded: ((x * a + 0x80) * 0x101) >> 16; alpha lanes keep a.
+    __m256i mlo = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(lo, alo), round), by257);
+    __m256i mhi = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(hi, ahi), round), by257);
+    mlo = _mm256_blend_epi16(mlo, lo, 0x88);
+    mhi = _mm256_blend_epi16(mhi, hi, 0x88);
+    Store8(dst + i, _mm256_packus_epi16(mlo, mhi));
+  }
+  if (i < n) PremultiplyRowScalar(src + i, dst + i, n - i);
+}
+
+DOCK_AVX2 void LoadRowPremultipliedAvx2(const std::uint32_t* src, float* p, int n) {
+  const __m256 k1_255 = _mm256_set1_ps(1.0f / 255.0f);
+  const __m256 one = _mm256_set1_ps(1.0f);
+  int i = 0;
+  for (; i + 2 <= n; i += 2) {
+    const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + i));
+    const __m256 v = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(two));
+    const __m256 a = _mm256_permute_ps(v, _MM_SHUFFLE(3, 3, 3, 3));
+    const __m256 f = _mm256_blend_ps(_mm256_mul_ps(a, k1_255), one, 0x88);
+    _mm256_storeu_ps(p + 4 * i, _mm256_mul_ps(v, f));
+  }
+  if (i < n) LoadRowPremultipliedScalar(src + i, p + 4 * i, n - i);
+}
+
+DOCK_AVX2 void StoreRowCopyAvx2(const float* p, std::uint32_t* dst, int n) {
+  const __m256 zero = _mm256_setzero_ps();
+  const __m256 half = _mm256_set1_ps(0.5f);
+  const __m256 k255 = _mm256_set1_ps(255.0f);
+  auto twoPixels = [&](const float* q) DOCK_AVX2 {
+    const __m256 v = _mm256_loadu_ps(q);
+    const __m256 a = AlphaOf(v);
+    const __m256 c = _mm256_min_ps(_mm256_max_ps(v, zero), a);
+    // Alpha that rounds to 0 gives transparent black.
+    const __m256 visible = _mm256_cmp_ps(a, half, _CMP_GE_OQ);
+    const __m256 inv = _mm256_and_ps(visible, _mm256_div_ps(k255, a));
+    const __m256 straight = _mm256_blend_ps(_mm256_mul_ps(c, inv), _mm256_and_ps(visible, a), 0x88);
+    return RoundToByte(straight);
+  };
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i four = PackFourPixels(twoPixels(p + 4 * i), twoPixels(p + 4 * i + 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), four);
+  }
+  if (i < n) StoreRowCopyScalar(p + 4 * i, dst + i, n - i);
+}
+
+DOCK_AVX2 void StoreRowOverAvx2(const float* p, std::uint32_t* dst, int n) {
+  const __m256 zero = _mm256_setzero_ps();
+  const __m256 half = _mm256_set1_ps(0.5f);
+  const __m256 one = _mm256_set1_ps(1.0f);
+  const __m256 k255 = _mm256_set1_ps(255.0f);
+  const __m256 k1_255 = _mm256_set1_ps(1.0f / 255.0f);
+  auto twoPixels = [&](const float* q, const std::uint32_t* d) DOCK_AVX2 {
+    const __m256 v = _mm256_loadu_ps(q);
+    const __m256 as = AlphaOf(v);
+    const __m256 c = _mm256_min_ps(_mm256_max_ps(v, zero), as);
+    const __m128i dd = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d));
+    const __m256 dv = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(dd));
+    const __m256 da = _mm256_permute_ps(dv, _MM_SHUFFLE(3, 3, 3, 3));
+    const __m256 dat = _mm256_mul_ps(da, _mm256_fnmadd_ps(as, k1_255, one));  // ad (1 - as), 0..255
+    const __m256 ao = _mm256_add_ps(as, dat);
+    const __m256 visible = _mm256_cmp_ps(ao, half, _CMP_GE_OQ);
+    const __m256 inv = _mm256_and_ps(visible, _mm256_div_ps(k255, ao));
+    const __m256 colour = _mm256_mul_ps(_mm256_fmadd_ps(dv, _mm256_mul_ps(dat, k1_255), c), inv);
+    return RoundToByte(_mm256_blend_ps(colour, _mm256_and_ps(visible, ao), 0x88));
+  };
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i four = PackFourPixels(twoPixels(p + 4 * i, dst + i), twoPixels(p + 4 * i + 8, dst + i + 2));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), four);
+  }
+  if (i < n) StoreRowOverScalar(p + 4 * i, dst + i, n - i);
+}
+
+}  // namespace platform::graphics

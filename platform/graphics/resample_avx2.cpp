@@ -1,0 +1,60 @@
+// AVX2 versions of the resampler's two filter passes, chosen at run time together with the
+// row kernels of blend_avx2.cpp. Same sums as the scalar passes in resample.cpp, two
+// destination pixels (eight floats) at a time.
+#include <immintrin.h>
+
+#include "platform/graphics/resample.h"
+
+#define DOCK_AVX2 __attribute__((target("avx2,fma")))
+
+namespace platform::graphics {
+
+namespace {
+
+template <int Taps>
+DOCK_AVX2 void FilterPairs(const float* prow, const int* start, const float* pairWeights, int taps, int pairs,
+                           float* out) {
+  const int t = Taps > 0 ? Taps : taps;
+  for (int j = 0; j < pairs; ++j) {
+    const float* p0 = prow + 4 * start[2 * j];
+    const float* p1 = prow + 4 * start[2 * j + 1];
+    const float* w = pairWeights + static_cast<std::size_t>(j) * t * 8;
+    __m256 acc = _mm256_setzero_ps();
+    for (int k = 0; k < t; ++k) {
+      const __m256 x = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p0 + 4 * k)), _mm_loadu_ps(p1 + 4 * k), 1);
+      acc = _mm256_fmadd_ps(x, _mm256_loadu_ps(w + 8 * k), acc);
+    }
+    _mm256_storeu_ps(out + 8 * j, acc);
+  }
+}
+
+}  // namespace
+
+DOCK_AVX2 void FilterRowAvx2(const float* prow, const int* start, const float* weights, const float* pairWeights,
+                             int taps, int n, float* out) {
+  const int pairs = n / 2;
+  switch (taps) {
+    case 1: FilterPairs<1>(prow, start, pairWeights, taps, pairs, out); break;
+    case 2: FilterPairs<2>(prow, start, pairWeights, taps, pairs, out); break;
+    case 3: FilterPairs<3>(prow, start, pairWeights, taps, pairs, out); break;
+    case 4: FilterPairs<4>(prow, start, pairWeights, taps, pairs, out); break;
+    default: FilterPairs<0>(prow, start, pairWeights, taps, pairs, out); break;
+  }
+  if (n % 2) FilterRowScalar(prow, start + n - 1, weights + static_cast<std::size_t>(n - 1) * taps, taps, 1, out + 4 * (n - 1));
+}
+
+DOCK_AVX2 void AccumulateRowsAvx2(const float* const* rows, const float* w, int count, float* acc, int length) {
+  int i = 0;
+  for (; i + 8 <= length; i += 8) {
+    __m256 a = _mm256_mul_ps(_mm256_loadu_ps(rows[0] + i), _mm256_set1_ps(w[0]));
+    for (int k = 1; k < count; ++k) a = _mm256_fmadd_ps(_mm256_loadu_ps(rows[k] + i), _mm256_set1_ps(w[k]), a);
+    _mm256_storeu_ps(acc + i, a);
+  }
+  for (; i < length; ++i) {
+    float a = rows[0][i] * w[0];
+    for (int k = 1; k < count; ++k) a += rows[k][i] * w[k];
+    acc[i] = a;
+  }
+}
+
+}  // namespace platform::graphics
