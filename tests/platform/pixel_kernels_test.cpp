@@ -11,11 +11,30 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/blend.h"
 #include "platform/graphics/pixel_kernels.h"
 
 namespace pg = platform::graphics;
 
 namespace {
+
+// Runs `body` with the scalar row kernels and, where the processor has them, with the
+// vector ones: both must meet the same expectations.
+template <class Body>
+void ForEachKernelSet(Body body) {
+  const bool was = pg::VectorKernelsInUse();
+  pg::UseVectorKernels(false);
+  {
+    SCOPED_TRACE("scalar kernels");
+    body();
+  }
+  if (pg::VectorKernelsAvailable()) {
+    pg::UseVectorKernels(true);
+    SCOPED_TRACE("vector kernels");
+    body();
+  }
+  pg::UseVectorKernels(was);
+}
 
 int Channel(std::uint32_t p, int c) { return (p >> (8 * c)) & 0xFF; }
 
@@ -70,79 +89,87 @@ const BlendCase kBlendCases[] = {
 };
 
 TEST(BlendOver, MatchesStraightAlphaFormulaWithinOneUnit) {
-  for (const BlendCase& c : kBlendCases) {
-    const std::uint32_t got = BlendOne(c.src, c.dst, c.alpha);
-    double model[4];
-    OverModel(c.src, c.dst, c.alpha, model);
-    char buf[128];
-    std::snprintf(buf, sizeof buf, "%08X over %08X alpha %d -> %08X (expected A %.2f R %.2f G %.2f B %.2f)", c.src,
-                  c.dst, c.alpha, got, model[3], model[2], model[1], model[0]);
-    EXPECT_LE(Distance(got, model), 1.0) << buf;
-  }
+  ForEachKernelSet([&] {
+    for (const BlendCase& c : kBlendCases) {
+      const std::uint32_t got = BlendOne(c.src, c.dst, c.alpha);
+      double model[4];
+      OverModel(c.src, c.dst, c.alpha, model);
+      char buf[128];
+      std::snprintf(buf, sizeof buf, "%08X over %08X alpha %d -> %08X (expected A %.2f R %.2f G %.2f B %.2f)", c.src,
+                    c.dst, c.alpha, got, model[3], model[2], model[1], model[0]);
+      EXPECT_LE(Distance(got, model), 1.0) << buf;
+    }
+  });
 }
 
 // Many random pairs in one row: every pixel within one unit of the formula.
 TEST(BlendOver, RandomRowsWithinOneUnit) {
-  std::mt19937 rng(7);
-  const int n = 4099;
-  std::vector<std::uint32_t> src(n), dst(n);
-  for (int i = 0; i < n; ++i) {
-    // Alphas drawn from {0, 255, anything} so the fast cases are mixed with the general one.
-    auto pick = [&] {
-      const std::uint32_t k = rng() % 4;
-      const std::uint32_t a = k == 0 ? 0 : k == 1 ? 255 : rng() & 0xFF;
-      return (a << 24) | (rng() & 0xFFFFFF);
-    };
-    src[i] = pick();
-    dst[i] = pick();
-  }
-  for (int alpha : {255, 200, 3}) {
-    std::vector<std::uint32_t> out = dst;
-    ASSERT_EQ(pg::DrawPixels(CView(src, n, 1), {0, 0, n, 1}, View(out, n, 1), {0, 0, n, 1},
-                             pg::InterpolationMode::Default, pg::CompositingMode::SourceOver,
-                             static_cast<std::uint8_t>(alpha)),
-              pg::DrawStatus::Ok);
-    int failures = 0;
-    for (int i = 0; i < n && failures < 5; ++i) {
-      double model[4];
-      OverModel(src[i], dst[i], alpha, model);
-      if (Distance(out[i], model) > 1.0) {
-        ++failures;
-        ADD_FAILURE() << [&] {
-          char b[96];
-          std::snprintf(b, sizeof b, "%08X over %08X alpha %d -> %08X", src[i], dst[i], alpha, out[i]);
-          return std::string(b);
-        }();
+  ForEachKernelSet([&] {
+    std::mt19937 rng(7);
+    const int n = 4099;
+    std::vector<std::uint32_t> src(n), dst(n);
+    for (int i = 0; i < n; ++i) {
+      // Alphas drawn from {0, 255, anything} so the fast cases are mixed with the general one.
+      auto pick = [&] {
+        const std::uint32_t k = rng() % 4;
+        const std::uint32_t a = k == 0 ? 0 : k == 1 ? 255 : rng() & 0xFF;
+        return (a << 24) | (rng() & 0xFFFFFF);
+      };
+      src[i] = pick();
+      dst[i] = pick();
+    }
+    for (int alpha : {255, 200, 3}) {
+      std::vector<std::uint32_t> out = dst;
+      ASSERT_EQ(pg::DrawPixels(CView(src, n, 1), {0, 0, n, 1}, View(out, n, 1), {0, 0, n, 1},
+                               pg::InterpolationMode::Default, pg::CompositingMode::SourceOver,
+                               static_cast<std::uint8_t>(alpha)),
+                pg::DrawStatus::Ok);
+      int failures = 0;
+      for (int i = 0; i < n && failures < 5; ++i) {
+        double model[4];
+        OverModel(src[i], dst[i], alpha, model);
+        if (Distance(out[i], model) > 1.0) {
+          ++failures;
+          ADD_FAILURE() << [&] {
+            char b[96];
+            std::snprintf(b, sizeof b, "%08X over %08X alpha %d -> %08X", src[i], dst[i], alpha, out[i]);
+            return std::string(b);
+          }();
+        }
       }
     }
-  }
+  });
 }
 
 TEST(BlendOver, AlphaZeroLeavesDestinationAndOpaqueOrClearSourcesAreExact) {
-  const std::vector<std::uint32_t> dst0{0x80405060u, 0x00FFFFFFu, 0xFF000000u, 0x12345678u};
-  const std::vector<std::uint32_t> src{0xFF112233u, 0x80FFFFFFu, 0x00ABCDEFu, 0x7F7F7F7Fu};
-  std::vector<std::uint32_t> dst = dst0;
-  ASSERT_EQ(pg::DrawPixels(CView(src, 4, 1), {0, 0, 4, 1}, View(dst, 4, 1), {0, 0, 4, 1},
-                           pg::InterpolationMode::Default, pg::CompositingMode::SourceOver, 0),
-            pg::DrawStatus::Ok);
-  EXPECT_EQ(dst, dst0);
+  ForEachKernelSet([&] {
+    const std::vector<std::uint32_t> dst0{0x80405060u, 0x00FFFFFFu, 0xFF000000u, 0x12345678u};
+    const std::vector<std::uint32_t> src{0xFF112233u, 0x80FFFFFFu, 0x00ABCDEFu, 0x7F7F7F7Fu};
+    std::vector<std::uint32_t> dst = dst0;
+    ASSERT_EQ(pg::DrawPixels(CView(src, 4, 1), {0, 0, 4, 1}, View(dst, 4, 1), {0, 0, 4, 1},
+                             pg::InterpolationMode::Default, pg::CompositingMode::SourceOver, 0),
+              pg::DrawStatus::Ok);
+    EXPECT_EQ(dst, dst0);
 
-  // An opaque source replaces; a clear one leaves a visible destination as it was.
-  const std::vector<std::uint32_t> edge{0xFF112233u, 0x00ABCDEFu, 0x00ABCDEFu};
-  std::vector<std::uint32_t> under{0x80405060u, 0x80405060u, 0xFF010203u};
-  ASSERT_EQ(pg::DrawPixels(CView(edge, 3, 1), {0, 0, 3, 1}, View(under, 3, 1), {0, 0, 3, 1},
-                           pg::InterpolationMode::Default, pg::CompositingMode::SourceOver),
-            pg::DrawStatus::Ok);
-  EXPECT_EQ(under, (std::vector<std::uint32_t>{0xFF112233u, 0x80405060u, 0xFF010203u}));
+    // An opaque source replaces; a clear one leaves a visible destination as it was.
+    const std::vector<std::uint32_t> edge{0xFF112233u, 0x00ABCDEFu, 0x00ABCDEFu};
+    std::vector<std::uint32_t> under{0x80405060u, 0x80405060u, 0xFF010203u};
+    ASSERT_EQ(pg::DrawPixels(CView(edge, 3, 1), {0, 0, 3, 1}, View(under, 3, 1), {0, 0, 3, 1},
+                             pg::InterpolationMode::Default, pg::CompositingMode::SourceOver),
+              pg::DrawStatus::Ok);
+    EXPECT_EQ(under, (std::vector<std::uint32_t>{0xFF112233u, 0x80405060u, 0xFF010203u}));
+  });
 }
 
 TEST(BlendOver, Alpha255EqualsTheFormulaWithoutConstantAlpha) {
-  for (const BlendCase& c : kBlendCases) {
-    double model[4];
-    OverModel(c.src, c.dst, 255, model);
-    const std::uint32_t got = BlendOne(c.src, c.dst, 255);
-    EXPECT_LE(Distance(got, model), 1.0);
-  }
+  ForEachKernelSet([&] {
+    for (const BlendCase& c : kBlendCases) {
+      double model[4];
+      OverModel(c.src, c.dst, 255, model);
+      const std::uint32_t got = BlendOne(c.src, c.dst, 255);
+      EXPECT_LE(Distance(got, model), 1.0);
+    }
+  });
 }
 
 TEST(CopyPixels, SourceCopyReplacesAllFourChannels) {
@@ -193,28 +220,30 @@ TEST(PremultiplyPixels, OnePixelExample) {
 
 // Every colour value at every alpha, against round(c * a / 255) in doubles; done in place.
 TEST(PremultiplyPixels, EveryValueRoundsCorrectlyInPlace) {
-  const int n = 256;
-  std::vector<std::uint32_t> px(static_cast<std::size_t>(n) * n);
-  for (int a = 0; a < n; ++a)
-    for (int c = 0; c < n; ++c)
-      px[a * n + c] = (std::uint32_t(a) << 24) | (std::uint32_t(255 - c) << 16) | (std::uint32_t(c) << 8) |
-                      std::uint32_t(c ^ 0x5A);
-  const std::vector<std::uint32_t> orig = px;
-  ASSERT_TRUE(pg::PremultiplyPixels(CView(px, n, n), View(px, n, n)));
-  int failures = 0;
-  for (std::size_t i = 0; i < px.size() && failures < 5; ++i) {
-    const int a = Channel(orig[i], 3);
-    for (int c = 0; c < 3; ++c) {
-      const int expect = int(std::floor(Channel(orig[i], c) * a / 255.0 + 0.5));
-      if (Channel(px[i], c) != expect) {
-        ++failures;
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%08X -> %08X", orig[i], px[i]);
-        ADD_FAILURE() << buf;
+  ForEachKernelSet([&] {
+    const int n = 256;
+    std::vector<std::uint32_t> px(static_cast<std::size_t>(n) * n);
+    for (int a = 0; a < n; ++a)
+      for (int c = 0; c < n; ++c)
+        px[a * n + c] = (std::uint32_t(a) << 24) | (std::uint32_t(255 - c) << 16) | (std::uint32_t(c) << 8) |
+                        std::uint32_t(c ^ 0x5A);
+    const std::vector<std::uint32_t> orig = px;
+    ASSERT_TRUE(pg::PremultiplyPixels(CView(px, n, n), View(px, n, n)));
+    int failures = 0;
+    for (std::size_t i = 0; i < px.size() && failures < 5; ++i) {
+      const int a = Channel(orig[i], 3);
+      for (int c = 0; c < 3; ++c) {
+        const int expect = int(std::floor(Channel(orig[i], c) * a / 255.0 + 0.5));
+        if (Channel(px[i], c) != expect) {
+          ++failures;
+          char buf[64];
+          std::snprintf(buf, sizeof buf, "%08X -> %08X", orig[i], px[i]);
+          ADD_FAILURE() << buf;
+        }
       }
+      EXPECT_EQ(Channel(px[i], 3), a);
     }
-    EXPECT_EQ(Channel(px[i], 3), a);
-  }
+  });
 }
 
 TEST(PremultiplyPixels, RefusesMismatchedSizes) {
@@ -225,21 +254,23 @@ TEST(PremultiplyPixels, RefusesMismatchedSizes) {
 
 // The source's pixel (sx, sy) lands on (sx + dx, sy + dy); everything else stays.
 TEST(DrawClipping, UnscaledDrawIsClippedOnEverySide) {
-  const int sw = 6, sh = 5, dw = 7, dh = 6;
-  std::vector<std::uint32_t> src(sw * sh);
-  for (int i = 0; i < sw * sh; ++i) src[i] = 0xFF000000u | std::uint32_t(i + 1);
-  for (auto [dx, dy] : {std::pair{-3, -2}, std::pair{4, 3}, std::pair{-2, 4}, std::pair{5, -4}, std::pair{-9, 0}}) {
-    std::vector<std::uint32_t> dst(dw * dh, 0x00000000u);
-    ASSERT_EQ(pg::DrawPixels(CView(src, sw, sh), {0, 0, sw, sh}, View(dst, dw, dh), {dx, dy, sw, sh},
-                             pg::InterpolationMode::Default, pg::CompositingMode::SourceOver),
-              pg::DrawStatus::Ok);
-    for (int y = 0; y < dh; ++y)
-      for (int x = 0; x < dw; ++x) {
-        const int sx = x - dx, sy = y - dy;
-        const bool inside = sx >= 0 && sy >= 0 && sx < sw && sy < sh;
-        EXPECT_EQ(dst[y * dw + x], inside ? src[sy * sw + sx] : 0u) << "offset " << dx << "," << dy;
-      }
-  }
+  ForEachKernelSet([&] {
+    const int sw = 6, sh = 5, dw = 7, dh = 6;
+    std::vector<std::uint32_t> src(sw * sh);
+    for (int i = 0; i < sw * sh; ++i) src[i] = 0xFF000000u | std::uint32_t(i + 1);
+    for (auto [dx, dy] : {std::pair{-3, -2}, std::pair{4, 3}, std::pair{-2, 4}, std::pair{5, -4}, std::pair{-9, 0}}) {
+      std::vector<std::uint32_t> dst(dw * dh, 0x00000000u);
+      ASSERT_EQ(pg::DrawPixels(CView(src, sw, sh), {0, 0, sw, sh}, View(dst, dw, dh), {dx, dy, sw, sh},
+                               pg::InterpolationMode::Default, pg::CompositingMode::SourceOver),
+                pg::DrawStatus::Ok);
+      for (int y = 0; y < dh; ++y)
+        for (int x = 0; x < dw; ++x) {
+          const int sx = x - dx, sy = y - dy;
+          const bool inside = sx >= 0 && sy >= 0 && sx < sw && sy < sh;
+          EXPECT_EQ(dst[y * dw + x], inside ? src[sy * sw + sx] : 0u) << "offset " << dx << "," << dy;
+        }
+    }
+  });
 }
 
 struct BadRectCase {

@@ -12,11 +12,30 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/blend.h"
 #include "platform/graphics/pixel_kernels.h"
 
 namespace pg = platform::graphics;
 
 namespace {
+
+// Runs `body` with the scalar row kernels and, where the processor has them, with the
+// vector ones: both must meet the same expectations.
+template <class Body>
+void ForEachKernelSet(Body body) {
+  const bool was = pg::VectorKernelsInUse();
+  pg::UseVectorKernels(false);
+  {
+    SCOPED_TRACE("scalar kernels");
+    body();
+  }
+  if (pg::VectorKernelsAvailable()) {
+    pg::UseVectorKernels(true);
+    SCOPED_TRACE("vector kernels");
+    body();
+  }
+  pg::UseVectorKernels(was);
+}
 
 using Pixels = std::vector<std::uint32_t>;
 
@@ -161,62 +180,64 @@ std::ostream& operator<<(std::ostream& os, const ModeCase& c) {
 class ResampleAgainstModel : public ::testing::TestWithParam<ModeCase> {};
 
 TEST_P(ResampleAgainstModel, MatchesDoublePrecisionModel) {
-  const ModeCase& tc = GetParam();
-  const Picture src = RandomPicture(tc.sw, tc.sh, 1000u + tc.sw * 31u + tc.dh);
-  Picture dst = tc.compositing == pg::CompositingMode::SourceOver ? RandomPicture(tc.dw, tc.dh, 77u)
-                                                                  : Picture(tc.dw, tc.dh, 0x5A3C2D1Eu);
-  const Picture before = dst;
-  const auto mode = static_cast<pg::InterpolationMode>(tc.mode);
-  ASSERT_EQ(pg::DrawPixels(src.cview(), {0, 0, tc.sw, tc.sh}, dst.view(), {0, 0, tc.dw, tc.dh}, mode,
-                           tc.compositing, static_cast<std::uint8_t>(tc.alpha)),
-            pg::DrawStatus::Ok);
+  ForEachKernelSet([&] {
+    const ModeCase& tc = GetParam();
+    const Picture src = RandomPicture(tc.sw, tc.sh, 1000u + tc.sw * 31u + tc.dh);
+    Picture dst = tc.compositing == pg::CompositingMode::SourceOver ? RandomPicture(tc.dw, tc.dh, 77u)
+                                                                    : Picture(tc.dw, tc.dh, 0x5A3C2D1Eu);
+    const Picture before = dst;
+    const auto mode = static_cast<pg::InterpolationMode>(tc.mode);
+    ASSERT_EQ(pg::DrawPixels(src.cview(), {0, 0, tc.sw, tc.sh}, dst.view(), {0, 0, tc.dw, tc.dh}, mode,
+                             tc.compositing, static_cast<std::uint8_t>(tc.alpha)),
+              pg::DrawStatus::Ok);
 
-  const FilterModel model = ModelFor(mode);
-  int worst = 0;
-  int failures = 0;
-  for (int y = 0; y < tc.dh; ++y) {
-    for (int x = 0; x < tc.dw; ++x) {
-      RefPixel r = Filtered(src, model, tc.dw, tc.dh, x, y, tc.alpha / 255.0);
-      if (model.kernel == Kernel::Box) {
-        // Nearest keeps the source's own straight colour; a copy keeps even a hidden one.
-        const auto tx = AxisTaps(model, tc.sw, tc.dw, x);
-        const auto ty = AxisTaps(model, tc.sh, tc.dh, y);
-        const std::uint32_t v = src.at(tx[0].first, ty[0].first);
-        if (tc.compositing == pg::CompositingMode::SourceCopy && tc.alpha == 255) {
-          if (dst.at(x, y) != v) {
-            ADD_FAILURE() << tc << " at (" << x << "," << y << ")";
-            worst = 255;
+    const FilterModel model = ModelFor(mode);
+    int worst = 0;
+    int failures = 0;
+    for (int y = 0; y < tc.dh; ++y) {
+      for (int x = 0; x < tc.dw; ++x) {
+        RefPixel r = Filtered(src, model, tc.dw, tc.dh, x, y, tc.alpha / 255.0);
+        if (model.kernel == Kernel::Box) {
+          // Nearest keeps the source's own straight colour; a copy keeps even a hidden one.
+          const auto tx = AxisTaps(model, tc.sw, tc.dw, x);
+          const auto ty = AxisTaps(model, tc.sh, tc.dh, y);
+          const std::uint32_t v = src.at(tx[0].first, ty[0].first);
+          if (tc.compositing == pg::CompositingMode::SourceCopy && tc.alpha == 255) {
+            if (dst.at(x, y) != v) {
+              ADD_FAILURE() << tc << " at (" << x << "," << y << ")";
+              worst = 255;
+            }
+            continue;
           }
-          continue;
+          for (int c = 0; c < 3; ++c) r.c[c] = Channel(v, c);
+          r.a = Channel(v, 3) * tc.alpha / 255.0;
         }
-        for (int c = 0; c < 3; ++c) r.c[c] = Channel(v, c);
-        r.a = Channel(v, 3) * tc.alpha / 255.0;
-      }
-      if (tc.compositing == pg::CompositingMode::SourceOver) r = Over(r, before.at(x, y));
-      const std::uint32_t got = dst.at(x, y);
-      const long expectA = std::lround(r.a);
-      int err = std::abs(Channel(got, 3) - int(expectA));
-      // Colour behind a rounded-away alpha is transparent black; near the rounding edge
-      // (alpha within 0.02 of 0.5) either answer is right.
-      const bool edge = std::abs(r.a - 0.5) < 0.02;
-      if (expectA == 0 && !edge) {
-        err = std::max(err, int(got & 0xFFFFFF) != 0 ? 255 : 0);
-      } else if (!edge) {
-        for (int c = 0; c < 3; ++c) err = std::max(err, int(std::abs(Channel(got, c) - r.c[c]) + 0.5 - 1e-9));
-      }
-      worst = std::max(worst, err);
-      if (err > tc.maxError && ++failures <= 5) {
-        ADD_FAILURE() << tc << " at (" << x << "," << y << "): got "
-                      << [&] {
-                           char b[96];
-                           std::snprintf(b, sizeof b, "%08X, expected A %.3f B %.3f G %.3f R %.3f", got, r.a,
-                                         r.c[0], r.c[1], r.c[2]);
-                           return std::string(b);
-                         }();
+        if (tc.compositing == pg::CompositingMode::SourceOver) r = Over(r, before.at(x, y));
+        const std::uint32_t got = dst.at(x, y);
+        const long expectA = std::lround(r.a);
+        int err = std::abs(Channel(got, 3) - int(expectA));
+        // Colour behind a rounded-away alpha is transparent black; near the rounding edge
+        // (alpha within 0.02 of 0.5) either answer is right.
+        const bool edge = std::abs(r.a - 0.5) < 0.02;
+        if (expectA == 0 && !edge) {
+          err = std::max(err, int(got & 0xFFFFFF) != 0 ? 255 : 0);
+        } else if (!edge) {
+          for (int c = 0; c < 3; ++c) err = std::max(err, int(std::abs(Channel(got, c) - r.c[c]) + 0.5 - 1e-9));
+        }
+        worst = std::max(worst, err);
+        if (err > tc.maxError && ++failures <= 5) {
+          ADD_FAILURE() << tc << " at (" << x << "," << y << "): got "
+                        << [&] {
+                             char b[96];
+                             std::snprintf(b, sizeof b, "%08X, expected A %.3f B %.3f G %.3f R %.3f", got, r.a,
+                                           r.c[0], r.c[1], r.c[2]);
+                             return std::string(b);
+                           }();
+        }
       }
     }
-  }
-  EXPECT_LE(worst, tc.maxError) << tc;
+    EXPECT_LE(worst, tc.maxError) << tc;
+  });
 }
 
 constexpr auto kOver = pg::CompositingMode::SourceOver;
@@ -262,148 +283,158 @@ const int kAllModes[] = {-1, 0, 1, 2, 3, 4, 5, 6, 7};
 // A transparent pixel with a loud hidden colour beside opaque white: no filter may tint the
 // edge, and every result is straight (partly covered pixels stay white).
 TEST(ResampleStraightAlpha, HiddenColourNeverBleeds) {
-  Picture src(4, 4, 0xFFFFFFFFu);
-  for (int y = 0; y < 4; ++y) {
-    src.at(0, y) = 0x00FF00FFu;  // transparent magenta-green
-    src.at(1, y) = 0x0000FF00u;
-  }
-  for (int mode : kAllModes) {
-    for (auto size : {std::pair{3, 3}, std::pair{7, 5}, std::pair{13, 2}}) {
-      Picture dst(size.first, size.second);
-      ASSERT_EQ(pg::DrawPixels(src.cview(), {0, 0, 4, 4}, dst.view(), {0, 0, size.first, size.second},
-                               static_cast<pg::InterpolationMode>(mode), kOver),
-                pg::DrawStatus::Ok);
-      bool sawPartial = false;
-      for (std::uint32_t p : dst.px) {
-        const int a = Channel(p, 3);
-        if (a == 0) {
-          EXPECT_EQ(p, 0u) << "mode " << mode;
-          continue;
+  ForEachKernelSet([&] {
+    Picture src(4, 4, 0xFFFFFFFFu);
+    for (int y = 0; y < 4; ++y) {
+      src.at(0, y) = 0x00FF00FFu;  // transparent magenta-green
+      src.at(1, y) = 0x0000FF00u;
+    }
+    for (int mode : kAllModes) {
+      for (auto size : {std::pair{3, 3}, std::pair{7, 5}, std::pair{13, 2}}) {
+        Picture dst(size.first, size.second);
+        ASSERT_EQ(pg::DrawPixels(src.cview(), {0, 0, 4, 4}, dst.view(), {0, 0, size.first, size.second},
+                                 static_cast<pg::InterpolationMode>(mode), kOver),
+                  pg::DrawStatus::Ok);
+        bool sawPartial = false;
+        for (std::uint32_t p : dst.px) {
+          const int a = Channel(p, 3);
+          if (a == 0) {
+            EXPECT_EQ(p, 0u) << "mode " << mode;
+            continue;
+          }
+          sawPartial |= a < 255;
+          char buf[64];
+          std::snprintf(buf, sizeof buf, "mode %d size %dx%d pixel %08X", mode, size.first, size.second, p);
+          EXPECT_EQ(p & 0xFFFFFF, 0xFFFFFFu) << buf;
         }
-        sawPartial |= a < 255;
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "mode %d size %dx%d pixel %08X", mode, size.first, size.second, p);
-        EXPECT_EQ(p & 0xFFFFFF, 0xFFFFFFu) << buf;
-      }
-      if (mode != 5) {
-        EXPECT_TRUE(sawPartial) << "mode " << mode << " left no soft edge";
+        if (mode != 5) {
+          EXPECT_TRUE(sawPartial) << "mode " << mode << " left no soft edge";
+        }
       }
     }
-  }
+  });
 }
 
 // A picture symmetric about both axes stays symmetric, whatever the mode and size.
 TEST(ResampleGeometry, SymmetricPictureStaysSymmetric) {
-  // A thin bright cross and a soft ring on transparent: any shift of the centre shows.
-  const int n = 21;
-  Picture src(n, n, 0);
-  for (int y = 0; y < n; ++y) {
-    for (int x = 0; x < n; ++x) {
-      const int dx = std::abs(x - n / 2), dy = std::abs(y - n / 2);
-      if (dx == 0 || dy == 0) src.at(x, y) = 0xFFFFE080u;
-      else if (dx + dy == 7) src.at(x, y) = 0x8020A0FFu;
+  ForEachKernelSet([&] {
+    // A thin bright cross and a soft ring on transparent: any shift of the centre shows.
+    const int n = 21;
+    Picture src(n, n, 0);
+    for (int y = 0; y < n; ++y) {
+      for (int x = 0; x < n; ++x) {
+        const int dx = std::abs(x - n / 2), dy = std::abs(y - n / 2);
+        if (dx == 0 || dy == 0) src.at(x, y) = 0xFFFFE080u;
+        else if (dx + dy == 7) src.at(x, y) = 0x8020A0FFu;
+      }
     }
-  }
-  for (int mode : kAllModes) {
-    for (auto size : {std::pair{8, 8}, std::pair{9, 13}, std::pair{30, 31}, std::pair{5, 44}}) {
-      const int w = size.first, h = size.second;
-      Picture dst(w, h);
-      ASSERT_EQ(pg::DrawPixels(src.cview(), {0, 0, n, n}, dst.view(), {0, 0, w, h},
-                               static_cast<pg::InterpolationMode>(mode), kCopy),
-                pg::DrawStatus::Ok);
-      int worst = 0;
-      for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-          for (int c = 0; c < 4; ++c) {
-            worst = std::max(worst, std::abs(Channel(dst.at(x, y), c) - Channel(dst.at(w - 1 - x, y), c)));
-            worst = std::max(worst, std::abs(Channel(dst.at(x, y), c) - Channel(dst.at(x, h - 1 - y), c)));
-          }
-      EXPECT_LE(worst, 1) << "mode " << mode << " " << w << "x" << h;
+    for (int mode : kAllModes) {
+      for (auto size : {std::pair{8, 8}, std::pair{9, 13}, std::pair{30, 31}, std::pair{5, 44}}) {
+        const int w = size.first, h = size.second;
+        Picture dst(w, h);
+        ASSERT_EQ(pg::DrawPixels(src.cview(), {0, 0, n, n}, dst.view(), {0, 0, w, h},
+                                 static_cast<pg::InterpolationMode>(mode), kCopy),
+                  pg::DrawStatus::Ok);
+        int worst = 0;
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 4; ++c) {
+              worst = std::max(worst, std::abs(Channel(dst.at(x, y), c) - Channel(dst.at(w - 1 - x, y), c)));
+              worst = std::max(worst, std::abs(Channel(dst.at(x, y), c) - Channel(dst.at(x, h - 1 - y), c)));
+            }
+        EXPECT_LE(worst, 1) << "mode " << mode << " " << w << "x" << h;
+      }
     }
-  }
+  });
 }
 
 // A constant picture stays exactly constant in every mode, also at its borders.
 TEST(ResampleGeometry, ConstantPictureStaysConstant) {
-  for (std::uint32_t value : {0xFFFFFFFFu, 0x80C04020u, 0x01FF0000u, 0xFE123456u}) {
-    Picture src(11, 7, value);
-    for (int mode : kAllModes) {
-      for (auto size : {std::pair{4, 3}, std::pair{25, 19}, std::pair{1, 1}}) {
-        Picture dst(size.first, size.second);
-        ASSERT_EQ(pg::DrawPixels(src.cview(), {0, 0, 11, 7}, dst.view(), {0, 0, size.first, size.second},
-                                 static_cast<pg::InterpolationMode>(mode), kCopy),
-                  pg::DrawStatus::Ok);
-        // A partly transparent constant survives premultiplication only to within rounding
-        // of its colour; alpha is exact.
-        for (std::uint32_t p : dst.px) {
-          char buf[64];
-          std::snprintf(buf, sizeof buf, "mode %d: %08X -> %08X", mode, value, p);
-          EXPECT_EQ(Channel(p, 3), Channel(value, 3)) << buf;
-          for (int c = 0; c < 3; ++c) {
-            // Straight -> premultiplied -> straight in floats loses nothing for these.
-            EXPECT_EQ(Channel(p, c), Channel(value, c)) << buf;
+  ForEachKernelSet([&] {
+    for (std::uint32_t value : {0xFFFFFFFFu, 0x80C04020u, 0x01FF0000u, 0xFE123456u}) {
+      Picture src(11, 7, value);
+      for (int mode : kAllModes) {
+        for (auto size : {std::pair{4, 3}, std::pair{25, 19}, std::pair{1, 1}}) {
+          Picture dst(size.first, size.second);
+          ASSERT_EQ(pg::DrawPixels(src.cview(), {0, 0, 11, 7}, dst.view(), {0, 0, size.first, size.second},
+                                   static_cast<pg::InterpolationMode>(mode), kCopy),
+                    pg::DrawStatus::Ok);
+          // A partly transparent constant survives premultiplication only to within rounding
+          // of its colour; alpha is exact.
+          for (std::uint32_t p : dst.px) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "mode %d: %08X -> %08X", mode, value, p);
+            EXPECT_EQ(Channel(p, 3), Channel(value, 3)) << buf;
+            for (int c = 0; c < 3; ++c) {
+              // Straight -> premultiplied -> straight in floats loses nothing for these.
+              EXPECT_EQ(Channel(p, c), Channel(value, c)) << buf;
+            }
           }
         }
       }
     }
-  }
+  });
 }
 
 // A destination rectangle reaching past every edge draws exactly the visible part of the
 // unclipped picture, and nothing outside the destination view.
 TEST(ResampleClipping, ClippedDrawMatchesModelAndStaysInside) {
-  const Picture src = RandomPicture(15, 12, 5);
-  for (int mode : {3, 5, 7}) {
-    // The destination view sits inside a guarded buffer: its stride covers a border of
-    // guard pixels on the right, and guard rows follow.
-    const int w = 10, h = 9, stride = w + 3;
-    std::vector<std::uint32_t> buf(static_cast<std::size_t>(stride) * (h + 2), 0xDEADBEEFu);
-    for (int y = 0; y < h; ++y) std::fill_n(buf.begin() + y * stride, w, 0u);
-    pg::PixelView dest{reinterpret_cast<std::uint8_t*>(buf.data()), w, h, stride * 4};
-    const pg::PixelRect dr{-4, -3, 19, 16};
-    ASSERT_EQ(pg::DrawPixels(src.cview(), {0, 0, 15, 12}, dest, dr, static_cast<pg::InterpolationMode>(mode), kCopy),
-              pg::DrawStatus::Ok);
-    const FilterModel model = ModelFor(static_cast<pg::InterpolationMode>(mode));
-    for (int y = 0; y < h + 2; ++y) {
-      for (int x = 0; x < stride; ++x) {
-        const std::uint32_t got = buf[static_cast<std::size_t>(y) * stride + x];
-        if (x >= w || y >= h) {
-          ASSERT_EQ(got, 0xDEADBEEFu) << "guard at " << x << "," << y << " mode " << mode;
-          continue;
-        }
-        RefPixel r = Filtered(src, model, dr.width, dr.height, x - dr.x, y - dr.y, 1.0);
-        if (model.kernel == Kernel::Box) {
-          const auto tx = AxisTaps(model, 15, dr.width, x - dr.x);
-          const auto ty = AxisTaps(model, 12, dr.height, y - dr.y);
-          EXPECT_EQ(got, src.at(tx[0].first, ty[0].first));
-          continue;
-        }
-        EXPECT_NEAR(Channel(got, 3), r.a, 1.0) << x << "," << y << " mode " << mode;
-        if (std::lround(r.a) > 0) {
-          for (int c = 0; c < 3; ++c) EXPECT_NEAR(Channel(got, c), r.c[c], 1.0) << x << "," << y << " mode " << mode;
+  ForEachKernelSet([&] {
+    const Picture src = RandomPicture(15, 12, 5);
+    for (int mode : {3, 5, 7}) {
+      // The destination view sits inside a guarded buffer: its stride covers a border of
+      // guard pixels on the right, and guard rows follow.
+      const int w = 10, h = 9, stride = w + 3;
+      std::vector<std::uint32_t> buf(static_cast<std::size_t>(stride) * (h + 2), 0xDEADBEEFu);
+      for (int y = 0; y < h; ++y) std::fill_n(buf.begin() + y * stride, w, 0u);
+      pg::PixelView dest{reinterpret_cast<std::uint8_t*>(buf.data()), w, h, stride * 4};
+      const pg::PixelRect dr{-4, -3, 19, 16};
+      ASSERT_EQ(pg::DrawPixels(src.cview(), {0, 0, 15, 12}, dest, dr, static_cast<pg::InterpolationMode>(mode), kCopy),
+                pg::DrawStatus::Ok);
+      const FilterModel model = ModelFor(static_cast<pg::InterpolationMode>(mode));
+      for (int y = 0; y < h + 2; ++y) {
+        for (int x = 0; x < stride; ++x) {
+          const std::uint32_t got = buf[static_cast<std::size_t>(y) * stride + x];
+          if (x >= w || y >= h) {
+            ASSERT_EQ(got, 0xDEADBEEFu) << "guard at " << x << "," << y << " mode " << mode;
+            continue;
+          }
+          RefPixel r = Filtered(src, model, dr.width, dr.height, x - dr.x, y - dr.y, 1.0);
+          if (model.kernel == Kernel::Box) {
+            const auto tx = AxisTaps(model, 15, dr.width, x - dr.x);
+            const auto ty = AxisTaps(model, 12, dr.height, y - dr.y);
+            EXPECT_EQ(got, src.at(tx[0].first, ty[0].first));
+            continue;
+          }
+          EXPECT_NEAR(Channel(got, 3), r.a, 1.0) << x << "," << y << " mode " << mode;
+          if (std::lround(r.a) > 0) {
+            for (int c = 0; c < 3; ++c) EXPECT_NEAR(Channel(got, c), r.c[c], 1.0) << x << "," << y << " mode " << mode;
+          }
         }
       }
     }
-  }
+  });
 }
 
 // A part of the source: the filter clamps at the part's border, so pixels beyond it never
 // leak in.
 TEST(ResampleClipping, SourcePartIgnoresPixelsAroundIt) {
-  Picture src(12, 12, 0xFF0000FFu);  // opaque blue around
-  for (int y = 3; y < 8; ++y)
-    for (int x = 4; x < 9; ++x) src.at(x, y) = 0xFF00FF00u;  // opaque green part
-  for (int mode : kAllModes) {
-    Picture dst(13, 11);
-    ASSERT_EQ(pg::DrawPixels(src.cview(), {4, 3, 5, 5}, dst.view(), {0, 0, 13, 11},
-                             static_cast<pg::InterpolationMode>(mode), kCopy),
-              pg::DrawStatus::Ok);
-    for (std::uint32_t p : dst.px) {
-      char buf[48];
-      std::snprintf(buf, sizeof buf, "mode %d: %08X", mode, p);
-      ASSERT_EQ(p, 0xFF00FF00u) << buf;
+  ForEachKernelSet([&] {
+    Picture src(12, 12, 0xFF0000FFu);  // opaque blue around
+    for (int y = 3; y < 8; ++y)
+      for (int x = 4; x < 9; ++x) src.at(x, y) = 0xFF00FF00u;  // opaque green part
+    for (int mode : kAllModes) {
+      Picture dst(13, 11);
+      ASSERT_EQ(pg::DrawPixels(src.cview(), {4, 3, 5, 5}, dst.view(), {0, 0, 13, 11},
+                               static_cast<pg::InterpolationMode>(mode), kCopy),
+                pg::DrawStatus::Ok);
+      for (std::uint32_t p : dst.px) {
+        char buf[48];
+        std::snprintf(buf, sizeof buf, "mode %d: %08X", mode, p);
+        ASSERT_EQ(p, 0xFF00FF00u) << buf;
+      }
     }
-  }
+  });
 }
 
 }  // namespace
