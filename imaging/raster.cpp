@@ -1,0 +1,88 @@
+#include "imaging/raster.h"
+
+#include "imaging/custom_log.h"
+#include "platform/graphics/graphics.h"
+#include "platform/graphics/pixel_kernels.h"
+
+namespace imaging {
+
+namespace gfx = platform::graphics;
+
+std::uint32_t ColorToARGB(platform::TColor Color, std::uint8_t Alpha) {
+  const auto c = static_cast<std::uint32_t>(Color);
+  const std::uint32_t r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+  return std::uint32_t{Alpha} << 24 | r << 16 | g << 8 | b;
+}
+
+gfx::ColorMatrix ColorScaleMatrix(std::uint8_t R, std::uint8_t G, std::uint8_t B, std::uint8_t A) {
+  gfx::ColorMatrix m;
+  m.m[0][0] = R / 255.0f;
+  m.m[1][1] = G / 255.0f;
+  m.m[2][2] = B / 255.0f;
+  m.m[3][3] = A / 255.0f;
+  m.m[4][4] = 1.0f;
+  return m;
+}
+
+bool FillColorA(gfx::DeviceBitmap32& Bitmap, platform::TColor Color, std::uint8_t Alpha) {
+  return Logged("FillColorA(Bitmap: TBitmap; Color: TColor; Alpha: Byte) ", [&] {
+    if (Bitmap.Empty()) return true;
+    return gfx::FillPixels(gfx::PixelView{Bitmap.Data(), Bitmap.Width(), Bitmap.Height(), Bitmap.Stride()},
+                           ColorToARGB(Color, Alpha));
+  });
+}
+
+bool FillColorA32(TBitmap32& Bitmap, platform::TColor Color, std::uint8_t Alpha) {
+  return Logged("FillColorA32(Bitmap: TBitmap32; Color: TColor; Alpha: Byte) ", [&] {
+    gfx::Image& image = Bitmap.Image();
+    if (image.Empty()) return true;
+    gfx::BitmapData data;
+    if (image.LockBits(gfx::ImageLockMode::Write, &data) != gfx::Status::Ok) return false;
+    const bool filled = gfx::FillPixels(gfx::PixelView{data.Scan0, data.Width, data.Height, data.Stride},
+                                        ColorToARGB(Color, Alpha));
+    image.UnlockBits(&data);
+    return filled;
+  });
+}
+
+bool Clone32(const TBitmap32& Source, gfx::DeviceBitmap32& Dest) {
+  return Logged("Clone32(Source: TBitmap32; Dest: TBitmap) ", [&] {
+    if (!Dest.SetSize(Source.Width(), Source.Height())) return false;
+    // Over transparent black, source-over equals a premultiplying copy: one pass, no clear.
+    gfx::Graphics graphics(Dest);
+    graphics.SetCompositingMode(gfx::CompositingMode::SourceCopy);
+    return graphics.DrawImageRectRect(Source.Image(), 0, 0, Source.Width(), Source.Height(), 0, 0, Source.Width(),
+                                      Source.Height()) == gfx::Status::Ok;
+  });
+}
+
+namespace {
+
+bool Blend(const TBitmap32& Source, TBitmap32& Dest, const platform::TRect& SrcRect, const platform::TRect& DestRect,
+           const gfx::ImageAttributes* attributes) {
+  gfx::Graphics graphics(Dest.Image());
+  return graphics.DrawImageRectRect(Source.Image(), DestRect.Left, DestRect.Top, DestRect.Width(), DestRect.Height(),
+                                    SrcRect.Left, SrcRect.Top, SrcRect.Width(), SrcRect.Height(), gfx::Unit::Pixel,
+                                    attributes) == gfx::Status::Ok;
+}
+
+}  // namespace
+
+bool DrawAlphaBlend32(const TBitmap32& Source, TBitmap32& Dest, const platform::TRect& SrcRect,
+                      const platform::TRect& DestRect) {
+  return Logged("DrawAlphaBlend32(Source: TBitmap32; Dest: TBitmap): Boolean ",
+                [&] { return Blend(Source, Dest, SrcRect, DestRect, nullptr); });
+}
+
+bool DrawAlphaBlend32(const TBitmap32& Source, TBitmap32& Dest, const platform::TRect& SrcRect,
+                      const platform::TRect& DestRect, std::uint8_t Alpha) {
+  return Logged("DrawAlphaBlend32(Source: TBitmap32; Dest: TBitmap; Alpha: Byte): Boolean ", [&] {
+    if (Alpha == 255) return Blend(Source, Dest, SrcRect, DestRect, nullptr);
+    gfx::ImageAttributes attributes;
+    const gfx::ColorMatrix matrix = ColorScaleMatrix(255, 255, 255, Alpha);
+    attributes.SetColorMatrix(gfx::ColorAdjustType::Default, true, &matrix);
+    return Blend(Source, Dest, SrcRect, DestRect, &attributes);
+  });
+}
+
+}  // namespace imaging

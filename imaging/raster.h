@@ -1,0 +1,36 @@
+#pragma once
+// Raster routines: fills, the premultiplied copy for the layered update, and alpha blends.
+// Every routine catches its errors, logs them with its prefix and answers false.
+#include <cstdint>
+
+#include "imaging/bitmap32.h"
+#include "platform/color.h"
+#include "platform/graphics/device_bitmap32.h"
+#include "platform/graphics/image_attributes.h"
+#include "platform/messages.h"
+
+namespace imaging {
+
+// A platform colour (red in the lowest byte; the top byte ignored) and an alpha as the
+// pixel A<<24 | R<<16 | G<<8 | B.
+std::uint32_t ColorToARGB(platform::TColor Color, std::uint8_t Alpha);
+// The diagonal matrix (R/255, G/255, B/255, A/255, 1).
+platform::graphics::ColorMatrix ColorScaleMatrix(std::uint8_t R, std::uint8_t G, std::uint8_t B, std::uint8_t A);
+
+// Every pixel of the device bitmap becomes ColorToARGB(Color, Alpha).
+bool FillColorA(platform::graphics::DeviceBitmap32& Bitmap, platform::TColor Color, std::uint8_t Alpha);
+// Every pixel of the image becomes ColorToARGB(Color, Alpha) (straight); true and nothing
+// written for an image without pixels.
+bool FillColorA32(TBitmap32& Bitmap, platform::TColor Color, std::uint8_t Alpha);
+// Dest takes Source's size and holds Source composed over transparent black, premultiplied.
+// False for an empty Source.
+bool Clone32(const TBitmap32& Source, platform::graphics::DeviceBitmap32& Dest);
+// Source's SrcRect over Dest's DestRect, source-over on straight alpha (resampled with the
+// default filter when the sizes differ); pixels outside Dest are clipped.
+bool DrawAlphaBlend32(const TBitmap32& Source, TBitmap32& Dest, const platform::TRect& SrcRect,
+                      const platform::TRect& DestRect);
+// The same with Source's alpha scaled by Alpha / 255.
+bool DrawAlphaBlend32(const TBitmap32& Source, TBitmap32& Dest, const platform::TRect& SrcRect,
+                      const platform::TRect& DestRect, std::uint8_t Alpha);
+
+}  // namespace imaging
