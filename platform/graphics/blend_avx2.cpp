@@ -33,6 +33,14 @@ DOCK_AVX2 inline __m256 AlphaOf(__m256 v) {
   return _mm256_min_ps(_mm256_max_ps(a, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
 }
 
+// 255 / a to float precision: the estimate refined by one Newton step (a division costs
+// several times as much). Lanes where a = 0 are masked by the callers.
+DOCK_AVX2 inline __m256 Div255By(__m256 a) {
+  const __m256 r = _mm256_rcp_ps(a);
+  const __m256 refined = _mm256_mul_ps(r, _mm256_fnmadd_ps(a, r, _mm256_set1_ps(2.0f)));
+  return _mm256_mul_ps(refined, _mm256_set1_ps(255.0f));
+}
+
 // Eight 32-bit lanes (0..255, two pixels of 4 lanes in each of two registers... ) packed:
 // lanes hold channels; returns 4 pixels from two registers of 2 pixels each.
 DOCK_AVX2 inline __m128i PackFourPixels(__m256i a, __m256i b) {
@@ -45,81 +53,99 @@ DOCK_AVX2 inline __m128i PackFourPixels(__m256i a, __m256i b) {
 
 }  // namespace
 
-DOCK_AVX2 void BlendRowOverAvx2(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint8_t alpha) {
+namespace {
+
+// Source-over of eight straight pixels; `sScale` = alpha / 255^2 turns a source alpha into
+// its scaled fraction.
+DOCK_AVX2 inline __m256i Over8(__m256i s, __m256i d, std::uint8_t alpha, __m256 sScale) {
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i full = _mm256_set1_epi32(255);
   const __m256 one = _mm256_set1_ps(1.0f);
-  const __m256 sScale = _mm256_set1_ps(static_cast<float>(alpha) / (255.0f * 255.0f));
-  const __m256 k1_255 = _mm256_set1_ps(1.0f / 255.0f);
-  int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m256i s = Load8(src + i);
-    const __m256i d = Load8(dst + i);
-    const __m256i sa = _mm256_srli_epi32(s, 24);
-    const __m256i da = _mm256_srli_epi32(d, 24);
-    const __m256i saZero = _mm256_cmpeq_epi32(sa, zero);
-    const __m256i daZero = _mm256_cmpeq_epi32(da, zero);
-    if (_mm256_movemask_epi8(saZero) == -1) {
-      // Nothing to add: the destination stays, transparent pixels become transparent black.
-      if (_mm256_movemask_epi8(daZero) != 0) Store8(dst + i, _mm256_andnot_si256(daZero, d));
-      continue;
-    }
-    if (alpha == 255) {
-      const __m256i simple = _mm256_or_si256(_mm256_or_si256(saZero, daZero), _mm256_cmpeq_epi32(sa, full));
-      if (_mm256_movemask_epi8(simple) == -1) {
-        // Opaque source or clear destination: the source; clear source: as above.
-        Store8(dst + i, _mm256_blendv_epi8(s, _mm256_andnot_si256(daZero, d), saZero));
-        continue;
-      }
-    }
-    const __m256 as = _mm256_mul_ps(_mm256_cvtepi32_ps(sa), sScale);
-    const __m256 ad = _mm256_mul_ps(_mm256_cvtepi32_ps(da), k1_255);
-    const __m256 dat = _mm256_mul_ps(ad, _mm256_sub_ps(one, as));
-    const __m256 ao = _mm256_add_ps(as, dat);
-    const __m256 inv = _mm256_div_ps(one, ao);  // infinite where ao = 0; masked below
-    const __m256 ks = _mm256_mul_ps(as, inv);
-    const __m256 kd = _mm256_mul_ps(dat, inv);
-    __m256i out = _mm256_slli_epi32(RoundToByte(_mm256_mul_ps(ao, _mm256_set1_ps(255.0f))), 24);
-    const __m256i clear = _mm256_cmpeq_epi32(out, zero);
-    for (int shift = 0; shift < 24; shift += 8) {
-      const __m256 c = _mm256_fmadd_ps(ChannelOf(s, shift), ks, _mm256_mul_ps(ChannelOf(d, shift), kd));
-      out = _mm256_or_si256(out, _mm256_slli_epi32(RoundToByte(c), shift));
-    }
-    Store8(dst + i, _mm256_andnot_si256(clear, out));
+  const __m256i sa = _mm256_srli_epi32(s, 24);
+  const __m256i da = _mm256_srli_epi32(d, 24);
+  const __m256i saZero = _mm256_cmpeq_epi32(sa, zero);
+  const __m256i daZero = _mm256_cmpeq_epi32(da, zero);
+  // Clear source: the destination stays, transparent pixels become transparent black.
+  const __m256i keep = _mm256_andnot_si256(daZero, d);
+  const __m256i simple = _mm256_or_si256(saZero, daZero);
+  if (alpha == 255) {
+    const __m256i all = _mm256_or_si256(simple, _mm256_cmpeq_epi32(sa, _mm256_set1_epi32(255)));
+    // Opaque source or clear destination: the source itself.
+    if (_mm256_movemask_epi8(all) == -1) return _mm256_blendv_epi8(s, keep, saZero);
+  } else if (_mm256_movemask_epi8(simple) == -1) {
+    // Clear destination: the source's colour with its scaled, rounded alpha.
+    const __m256i x = _mm256_add_epi32(_mm256_mullo_epi32(sa, _mm256_set1_epi32(alpha)), _mm256_set1_epi32(0x80));
+    const __m256i a = _mm256_srli_epi32(_mm256_mullo_epi32(x, _mm256_set1_epi32(0x101)), 16);
+    const __m256i scaled = _mm256_or_si256(_mm256_and_si256(s, _mm256_set1_epi32(0x00FFFFFF)), _mm256_slli_epi32(a, 24));
+    const __m256i visible = _mm256_andnot_si256(_mm256_cmpeq_epi32(a, zero), scaled);
+    return _mm256_blendv_epi8(visible, keep, saZero);
   }
-  if (i < n) BlendRowOverScalar(src + i, dst + i, n - i, alpha);
+  const __m256 as = _mm256_mul_ps(_mm256_cvtepi32_ps(sa), sScale);
+  const __m256 ad = _mm256_mul_ps(_mm256_cvtepi32_ps(da), _mm256_set1_ps(1.0f / 255.0f));
+  const __m256 dat = _mm256_fnmadd_ps(ad, as, ad);  // ad (1 - as)
+  const __m256 ao = _mm256_add_ps(as, dat);
+  const __m256 inv = _mm256_div_ps(one, ao);  // infinite where ao = 0; masked below
+  const __m256 ks = _mm256_mul_ps(as, inv);
+  const __m256 kd = _mm256_mul_ps(dat, inv);
+  // ks + kd = 1 and both are >= 0, so every channel stays within 0..255: no clamping.
+  __m256i out = _mm256_slli_epi32(_mm256_cvtps_epi32(_mm256_mul_ps(ao, _mm256_set1_ps(255.0f))), 24);
+  const __m256i clear = _mm256_cmpeq_epi32(out, zero);
+  for (int shift = 0; shift < 24; shift += 8) {
+    const __m256 c = _mm256_fmadd_ps(ChannelOf(s, shift), ks, _mm256_mul_ps(ChannelOf(d, shift), kd));
+    out = _mm256_or_si256(out, _mm256_slli_epi32(_mm256_cvtps_epi32(c), shift));
+  }
+  return _mm256_andnot_si256(clear, out);
 }
 
-DOCK_AVX2 void PremultiplyRowAvx2(const std::uint32_t* src, std::uint32_t* dst, int n) {
+DOCK_AVX2 inline __m256i TailMask(int count) {
+  return _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+}  // namespace
+
+DOCK_AVX2 void BlendRowOverAvx2(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint8_t alpha) {
+  const __m256 sScale = _mm256_set1_ps(static_cast<float>(alpha) / (255.0f * 255.0f));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) Store8(dst + i, Over8(Load8(src + i), Load8(dst + i), alpha, sScale));
+  if (i < n) {
+    const __m256i m = TailMask(n - i);
+    const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), m);
+    const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), m);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), m, Over8(s, d, alpha, sScale));
+  }
+}
+
+namespace {
+
+DOCK_AVX2 inline __m256i Premultiply8(__m256i s) {
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i full = _mm256_set1_epi32(255);
+  const __m256i a = _mm256_srli_epi32(s, 24);
+  // Whole runs of clear or opaque pixels are the common case in icons and surfaces.
+  if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, zero)) == -1) return zero;
+  if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, _mm256_set1_epi32(255))) == -1) return s;
   const __m256i round = _mm256_set1_epi16(0x80);
   const __m256i by257 = _mm256_set1_epi16(0x101);
+  const __m256i lo = _mm256_unpacklo_epi8(s, zero);
+  const __m256i hi = _mm256_unpackhi_epi8(s, zero);
+  const __m256i alo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(lo, 0xFF), 0xFF);
+  const __m256i ahi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(hi, 0xFF), 0xFF);
+  // x * a / 255 rounded: ((x * a + 0x80) * 0x101) >> 16; alpha lanes keep a.
+  __m256i mlo = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(lo, alo), round), by257);
+  __m256i mhi = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(hi, ahi), round), by257);
+  mlo = _mm256_blend_epi16(mlo, lo, 0x88);
+  mhi = _mm256_blend_epi16(mhi, hi, 0x88);
+  return _mm256_packus_epi16(mlo, mhi);
+}
+
+}  // namespace
+
+DOCK_AVX2 void PremultiplyRowAvx2(const std::uint32_t* src, std::uint32_t* dst, int n) {
   int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m256i s = Load8(src + i);
-    const __m256i a = _mm256_srli_epi32(s, 24);
-    const int clear = _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, zero));
-    if (clear == -1) {
-      Store8(dst + i, zero);
-      continue;
-    }
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, full)) == -1) {
-      Store8(dst + i, s);
-      continue;
-    }
-    __m256i lo = _mm256_unpacklo_epi8(s, zero);
-    __m256i hi = _mm256_unpackhi_epi8(s, zero);
-    const __m256i alo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(lo, 0xFF), 0xFF);
-    const __m256i ahi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(hi, 0xFF), 0xFF);
-    // x * a / 255 rounded: ((x * a + 0x80) * 0x101) >> 16; alpha lanes keep a.
-    __m256i mlo = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(lo, alo), round), by257);
-    __m256i mhi = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(hi, ahi), round), by257);
-    mlo = _mm256_blend_epi16(mlo, lo, 0x88);
-    mhi = _mm256_blend_epi16(mhi, hi, 0x88);
-    Store8(dst + i, _mm256_packus_epi16(mlo, mhi));
+  for (; i + 8 <= n; i += 8) Store8(dst + i, Premultiply8(Load8(src + i)));
+  if (i < n) {
+    const __m256i m = TailMask(n - i);
+    const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), m);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), m, Premultiply8(s));
   }
-  if (i < n) PremultiplyRowScalar(src + i, dst + i, n - i);
 }
 
 DOCK_AVX2 void LoadRowPremultipliedAvx2(const std::uint32_t* src, float* p, int n) {
@@ -139,14 +165,13 @@ DOCK_AVX2 void LoadRowPremultipliedAvx2(const std::uint32_t* src, float* p, int 
 DOCK_AVX2 void StoreRowCopyAvx2(const float* p, std::uint32_t* dst, int n) {
   const __m256 zero = _mm256_setzero_ps();
   const __m256 half = _mm256_set1_ps(0.5f);
-  const __m256 k255 = _mm256_set1_ps(255.0f);
   auto twoPixels = [&](const float* q) DOCK_AVX2 {
     const __m256 v = _mm256_loadu_ps(q);
     const __m256 a = AlphaOf(v);
     const __m256 c = _mm256_min_ps(_mm256_max_ps(v, zero), a);
     // Alpha that rounds to 0 gives transparent black.
     const __m256 visible = _mm256_cmp_ps(a, half, _CMP_GE_OQ);
-    const __m256 inv = _mm256_and_ps(visible, _mm256_div_ps(k255, a));
+    const __m256 inv = _mm256_and_ps(visible, Div255By(a));
     const __m256 straight = _mm256_blend_ps(_mm256_mul_ps(c, inv), _mm256_and_ps(visible, a), 0x88);
     return RoundToByte(straight);
   };
@@ -162,7 +187,6 @@ DOCK_AVX2 void StoreRowOverAvx2(const float* p, std::uint32_t* dst, int n) {
   const __m256 zero = _mm256_setzero_ps();
   const __m256 half = _mm256_set1_ps(0.5f);
   const __m256 one = _mm256_set1_ps(1.0f);
-  const __m256 k255 = _mm256_set1_ps(255.0f);
   const __m256 k1_255 = _mm256_set1_ps(1.0f / 255.0f);
   auto twoPixels = [&](const float* q, const std::uint32_t* d) DOCK_AVX2 {
     const __m256 v = _mm256_loadu_ps(q);
@@ -174,13 +198,27 @@ DOCK_AVX2 void StoreRowOverAvx2(const float* p, std::uint32_t* dst, int n) {
     const __m256 dat = _mm256_mul_ps(da, _mm256_fnmadd_ps(as, k1_255, one));  // ad (1 - as), 0..255
     const __m256 ao = _mm256_add_ps(as, dat);
     const __m256 visible = _mm256_cmp_ps(ao, half, _CMP_GE_OQ);
-    const __m256 inv = _mm256_and_ps(visible, _mm256_div_ps(k255, ao));
+    const __m256 inv = _mm256_and_ps(visible, Div255By(ao));
     const __m256 colour = _mm256_mul_ps(_mm256_fmadd_ps(dv, _mm256_mul_ps(dat, k1_255), c), inv);
     return RoundToByte(_mm256_blend_ps(colour, _mm256_and_ps(visible, ao), 0x88));
   };
+  auto twoPixelsOnClear = [&](const float* q) DOCK_AVX2 {
+    const __m256 v = _mm256_loadu_ps(q);
+    const __m256 a = AlphaOf(v);
+    const __m256 c = _mm256_min_ps(_mm256_max_ps(v, zero), a);
+    const __m256 visible = _mm256_cmp_ps(a, half, _CMP_GE_OQ);
+    const __m256 inv = _mm256_and_ps(visible, Div255By(a));
+    return RoundToByte(_mm256_blend_ps(_mm256_mul_ps(c, inv), _mm256_and_ps(visible, a), 0x88));
+  };
   int i = 0;
   for (; i + 4 <= n; i += 4) {
-    const __m128i four = PackFourPixels(twoPixels(p + 4 * i, dst + i), twoPixels(p + 4 * i + 8, dst + i + 2));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    __m128i four;
+    // Over transparent black (a fresh picture) the result is the source made straight.
+    if (_mm_testz_si128(d, d))
+      four = PackFourPixels(twoPixelsOnClear(p + 4 * i), twoPixelsOnClear(p + 4 * i + 8));
+    else
+      four = PackFourPixels(twoPixels(p + 4 * i, dst + i), twoPixels(p + 4 * i + 8, dst + i + 2));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), four);
   }
   if (i < n) StoreRowOverScalar(p + 4 * i, dst + i, n - i);

@@ -24,10 +24,9 @@ double Kernel(bool cubic, double x) {
 
 // Buffers kept between calls so that a draw allocates nothing once warmed up.
 struct Scratch {
-  AxisWeights wx, wy;
   std::vector<int> xmap, ymap;
   std::vector<std::uint32_t> row;
-  std::vector<float> prow, ring, acc, pairWeights, rowWeights;
+  std::vector<float> prow, ring, acc, rowWeights;
   std::vector<int> slotRow, startRel;
   std::vector<const float*> rows;
   std::vector<double> taps;
@@ -37,6 +36,40 @@ struct Scratch {
 Scratch& LocalScratch() {
   thread_local Scratch scratch;
   return scratch;
+}
+
+// The last few axis tables: a picture drawn again at the same size (every frame of a
+// layer, a repeated zoom step) reuses its weights instead of recomputing them.
+struct AxisKey {
+  ResampleFilter filter;
+  int srcLen, destLen, first, last;
+  bool operator==(const AxisKey&) const = default;
+};
+
+struct CachedAxis {
+  AxisKey key{ResampleFilter::Nearest, 0, 0, 0, 0};
+  AxisWeights weights;
+  std::vector<float> pairWeights;  // for the vector pass; empty until first needed
+  unsigned long long lastUse = 0;
+};
+
+CachedAxis& AxisTable(const AxisKey& key) {
+  thread_local CachedAxis cache[4];
+  thread_local unsigned long long clock = 0;
+  CachedAxis* oldest = &cache[0];
+  for (CachedAxis& c : cache) {
+    if (c.lastUse != 0 && c.key == key) {
+      c.lastUse = ++clock;
+      return c;
+    }
+    if (c.lastUse < oldest->lastUse) oldest = &c;
+  }
+  oldest->lastUse = 0;  // not valid until built
+  oldest->pairWeights.clear();
+  BuildAxisWeights(key.filter, key.srcLen, key.destLen, key.first, key.last, oldest->weights);
+  oldest->key = key;
+  oldest->lastUse = ++clock;
+  return *oldest;
 }
 
 inline const std::uint32_t* SourceRow(const ConstPixelView& v, int y) {
@@ -77,12 +110,16 @@ void ResampleNearest(ConstPixelView source, PixelRect sr, PixelView dest, PixelR
   for (int i = 0; i < n; ++i) s.xmap[i] += sr.x;
   s.row.resize(n);
   const int* xmap = s.xmap.data();
+  const bool vector = VectorKernelsInUse();
   for (int y = y0; y < y1; ++y) {
     const std::uint32_t* src = SourceRow(source, sr.y + s.ymap[y - y0]);
     std::uint32_t* dst = DestRow(dest, y) + x0;
     const bool direct = compositing == CompositingMode::SourceCopy && alpha == 255;
     std::uint32_t* gathered = direct ? dst : s.row.data();
-    for (int i = 0; i < n; ++i) gathered[i] = src[xmap[i]];
+    if (vector)
+      GatherRowAvx2(src, xmap, gathered, n);
+    else
+      for (int i = 0; i < n; ++i) gathered[i] = src[xmap[i]];
     if (direct) continue;
     if (compositing == CompositingMode::SourceCopy)
       CopyRowAlpha(gathered, dst, n, alpha);
@@ -94,10 +131,10 @@ void ResampleNearest(ConstPixelView source, PixelRect sr, PixelView dest, PixelR
 void ResampleSeparable(ConstPixelView source, PixelRect sr, PixelView dest, PixelRect dr, int x0, int x1, int y0,
                        int y1, ResampleFilter filter, CompositingMode compositing, std::uint8_t alpha) {
   Scratch& s = LocalScratch();
-  AxisWeights& wx = s.wx;
-  AxisWeights& wy = s.wy;
-  BuildAxisWeights(filter, sr.width, dr.width, x0 - dr.x, x1 - dr.x, wx);
-  BuildAxisWeights(filter, sr.height, dr.height, y0 - dr.y, y1 - dr.y, wy);
+  CachedAxis& cx = AxisTable({filter, sr.width, dr.width, x0 - dr.x, x1 - dr.x});
+  const CachedAxis& cy = AxisTable({filter, sr.height, dr.height, y0 - dr.y, y1 - dr.y});
+  const AxisWeights& wx = cx.weights;
+  const AxisWeights& wy = cy.weights;
   const int n = x1 - x0;
   const int tx = wx.taps;
   const int ty = wy.taps;
@@ -119,13 +156,13 @@ void ResampleSeparable(ConstPixelView source, PixelRect sr, PixelView dest, Pixe
   s.slotRow.assign(ty, -1);
 
   const bool vector = VectorKernelsInUse();
-  if (vector) {
+  if (vector && cx.pairWeights.empty()) {
     // Weights per pair of destination pixels, each repeated over the four channels.
-    s.pairWeights.assign(static_cast<std::size_t>(n / 2) * tx * 8, 0.0f);
+    cx.pairWeights.assign(static_cast<std::size_t>(n / 2) * tx * 8 + 8, 0.0f);
     for (int j = 0; j < n / 2; ++j)
       for (int k = 0; k < tx; ++k)
         for (int c = 0; c < 4; ++c) {
-          float* w = s.pairWeights.data() + (static_cast<std::size_t>(j) * tx + k) * 8;
+          float* w = cx.pairWeights.data() + (static_cast<std::size_t>(j) * tx + k) * 8;
           w[c] = wx.weights[static_cast<std::size_t>(2 * j) * tx + k];
           w[4 + c] = wx.weights[static_cast<std::size_t>(2 * j + 1) * tx + k];
         }
@@ -134,7 +171,7 @@ void ResampleSeparable(ConstPixelView source, PixelRect sr, PixelView dest, Pixe
   auto filterRow = [&](int r, float* out) {
     LoadRowPremultiplied(SourceRow(source, sr.y + r) + sr.x + colLo, s.prow.data(), colHi - colLo);
     if (vector)
-      FilterRowAvx2(s.prow.data(), startRel.data(), wx.weights.data(), s.pairWeights.data(), tx, n, out);
+      FilterRowAvx2(s.prow.data(), startRel.data(), wx.weights.data(), cx.pairWeights.data(), tx, n, out);
     else
       FilterRowScalar(s.prow.data(), startRel.data(), wx.weights.data(), tx, n, out);
   };
@@ -196,10 +233,21 @@ void AccumulateRowsScalar(const float* const* rows, const float* w, int count, f
 
 void BuildNearestMap(int srcLen, int destLen, int first, int last, std::vector<int>& out) {
   out.resize(last - first);
-  for (int i = first; i < last; ++i) {
-    // floor((i + 0.5) * srcLen / destLen) in integers.
-    const long long v = ((2LL * i + 1) * srcLen) / (2LL * destLen);
-    out[i - first] = static_cast<int>(std::min<long long>(v, srcLen - 1));
+  if (last <= first) return;
+  // floor((i + 0.5) * srcLen / destLen) = floor((2i + 1) * srcLen / (2 destLen)), stepped
+  // without a division per pixel.
+  const long long den = 2LL * destLen;
+  const long long num = (2LL * first + 1) * srcLen;
+  long long q = num / den, r = num % den;
+  const long long stepQ = (2LL * srcLen) / den, stepR = (2LL * srcLen) % den;
+  for (int i = 0; i < last - first; ++i) {
+    out[i] = static_cast<int>(std::min<long long>(q, srcLen - 1));
+    q += stepQ;
+    r += stepR;
+    if (r >= den) {
+      r -= den;
+      ++q;
+    }
   }
 }
 

@@ -41,4 +41,7 @@ void FilterRowAvx2(const float* prow, const int* start, const float* weights, co
 void AccumulateRowsScalar(const float* const* rows, const float* w, int count, float* acc, int length);
 void AccumulateRowsAvx2(const float* const* rows, const float* w, int count, float* acc, int length);
 
+// out[i] = row[index[i]].
+void GatherRowAvx2(const std::uint32_t* row, const int* index, std::uint32_t* out, int n);
+
 }  // namespace platform::graphics

@@ -57,4 +57,14 @@ DOCK_AVX2 void AccumulateRowsAvx2(const float* const* rows, const float* w, int 
   }
 }
 
+DOCK_AVX2 void GatherRowAvx2(const std::uint32_t* row, const int* index, std::uint32_t* out, int n) {
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i idx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index + i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                        _mm256_i32gather_epi32(reinterpret_cast<const int*>(row), idx, 4));
+  }
+  for (; i < n; ++i) out[i] = row[index[i]];
+}
+
 }  // namespace platform::graphics

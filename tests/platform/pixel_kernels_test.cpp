@@ -118,8 +118,13 @@ TEST(BlendOver, RandomRowsWithinOneUnit) {
       src[i] = pick();
       dst[i] = pick();
     }
-    for (int alpha : {255, 200, 3}) {
-      std::vector<std::uint32_t> out = dst;
+    // A clear destination (hidden colours under alpha 0) as a fresh picture has.
+    std::vector<std::uint32_t> clear(n);
+    for (auto& p : clear) p = rng() & 0xFFFFFF;
+    const std::pair<int, const std::vector<std::uint32_t>*> cases[] = {
+        {255, &dst}, {200, &dst}, {3, &dst}, {255, &clear}, {200, &clear}, {3, &clear}};
+    for (const auto& [alpha, under] : cases) {
+      std::vector<std::uint32_t> out = *under;
       ASSERT_EQ(pg::DrawPixels(CView(src, n, 1), {0, 0, n, 1}, View(out, n, 1), {0, 0, n, 1},
                                pg::InterpolationMode::Default, pg::CompositingMode::SourceOver,
                                static_cast<std::uint8_t>(alpha)),
@@ -127,12 +132,12 @@ TEST(BlendOver, RandomRowsWithinOneUnit) {
       int failures = 0;
       for (int i = 0; i < n && failures < 5; ++i) {
         double model[4];
-        OverModel(src[i], dst[i], alpha, model);
+        OverModel(src[i], (*under)[i], alpha, model);
         if (Distance(out[i], model) > 1.0) {
           ++failures;
           ADD_FAILURE() << [&] {
             char b[96];
-            std::snprintf(b, sizeof b, "%08X over %08X alpha %d -> %08X", src[i], dst[i], alpha, out[i]);
+            std::snprintf(b, sizeof b, "%08X over %08X alpha %d -> %08X", src[i], (*under)[i], alpha, out[i]);
             return std::string(b);
           }();
         }
