@@ -99,6 +99,8 @@ int RunAndPrint(int argc, char** argv) {
         bestLabel = label;
       }
     }
+    if (const auto note = row.baselineNotes.find(bestLabel); note != row.baselineNotes.end())
+      notes = note->second + (notes.empty() ? "" : "; ") + notes;
     const double ratio = best > 0 ? ours->second / best : 0.0;
     std::printf("%-48s %10s  %-24s %10s %7s  %s\n", row.name.c_str(), Fixed(ours->second, 1).c_str(),
                 bestLabel.c_str(), best > 0 ? Fixed(best, 1).c_str() : "-", best > 0 ? Fixed(ratio, 2).c_str() : "-",

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ struct Row {
   std::string oursKey;
   std::vector<std::pair<std::string, std::string>> baselines;  // (label, key)
   std::vector<std::string> notes;
+  std::map<std::string, std::string> baselineNotes;  // shown for the best baseline
 };
 void AddRow(Row row);
 

@@ -99,13 +99,14 @@ int MaxDiff(const std::uint32_t* a, const std::uint32_t* b, std::size_t n) {
 
 void RegisterFrameRows() {
   static const FrameScene scene = MakeFrameScene();
+  static OursFrame ours(scene);
   static Picture oursSurface(scene.width, scene.height), oursDib(scene.width, scene.height);
   static Picture pxSurface(scene.width, scene.height), pxDib(scene.width, scene.height);
   static PixmanFrame pixman(scene);
   static QtFrame qt(scene);
 
   AddMeasurement("frame|ours", [](benchmark::State& state) {
-    for (auto _ : state) OursFrame(scene, oursSurface, oursDib);
+    for (auto _ : state) ours.Compose();
   });
   AddMeasurement("frame|pixman", [](benchmark::State& state) {
     for (auto _ : state) pixman.Compose(scene, pxSurface, pxDib);
@@ -121,7 +122,8 @@ void RegisterFrameRows() {
   });
 
   // The three frames must agree: ours and the baselines draw the same picture.
-  OursFrame(scene, oursSurface, oursDib);
+  ours.Compose();
+  oursDib = ours.Result();
   pixman.Compose(scene, pxSurface, pxDib);
   qt.Compose(scene);
   const std::size_t n = oursDib.px.size();

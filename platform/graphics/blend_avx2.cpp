@@ -59,6 +59,14 @@ namespace {
 // its scaled fraction.
 DOCK_AVX2 inline __m256i Over8(__m256i s, __m256i d, std::uint8_t alpha, __m256 sScale) {
   const __m256i zero = _mm256_setzero_si256();
+  const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  // The runs that make up most of a picture: wholly clear or (without constant alpha)
+  // wholly opaque sources.
+  if (_mm256_testz_si256(s, alphaBits)) {
+    const __m256i daZero = _mm256_cmpeq_epi32(_mm256_srli_epi32(d, 24), zero);
+    return _mm256_andnot_si256(daZero, d);
+  }
+  if (alpha == 255 && _mm256_testc_si256(s, alphaBits)) return s;
   const __m256 one = _mm256_set1_ps(1.0f);
   const __m256i sa = _mm256_srli_epi32(s, 24);
   const __m256i da = _mm256_srli_epi32(d, 24);
@@ -118,10 +126,10 @@ namespace {
 
 DOCK_AVX2 inline __m256i Premultiply8(__m256i s) {
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i a = _mm256_srli_epi32(s, 24);
+  const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   // Whole runs of clear or opaque pixels are the common case in icons and surfaces.
-  if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, zero)) == -1) return zero;
-  if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, _mm256_set1_epi32(255))) == -1) return s;
+  if (_mm256_testz_si256(s, alphaBits)) return zero;
+  if (_mm256_testc_si256(s, alphaBits)) return s;
   const __m256i round = _mm256_set1_epi16(0x80);
   const __m256i by257 = _mm256_set1_epi16(0x101);
   const __m256i lo = _mm256_unpacklo_epi8(s, zero);
@@ -137,6 +145,24 @@ DOCK_AVX2 inline __m256i Premultiply8(__m256i s) {
 }
 
 }  // namespace
+
+DOCK_AVX2 void BlendRowOverGatherAvx2(const std::uint32_t* row, const int* index, std::uint32_t* dst, int n,
+                                     std::uint8_t alpha) {
+  const __m256 sScale = _mm256_set1_ps(static_cast<float>(alpha) / (255.0f * 255.0f));
+  const int* base = reinterpret_cast<const int*>(row);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i idx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index + i));
+    Store8(dst + i, Over8(_mm256_i32gather_epi32(base, idx, 4), Load8(dst + i), alpha, sScale));
+  }
+  if (i < n) {
+    const __m256i m = TailMask(n - i);
+    const __m256i idx = _mm256_maskload_epi32(index + i, m);
+    const __m256i s = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, idx, m, 4);
+    const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), m);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), m, Over8(s, d, alpha, sScale));
+  }
+}
 
 DOCK_AVX2 void PremultiplyRowAvx2(const std::uint32_t* src, std::uint32_t* dst, int n) {
   int i = 0;
@@ -162,66 +188,85 @@ DOCK_AVX2 void LoadRowPremultipliedAvx2(const std::uint32_t* src, float* p, int 
   if (i < n) LoadRowPremultipliedScalar(src + i, p + 4 * i, n - i);
 }
 
+namespace {
+
+// Two premultiplied float pixels made straight: alpha that rounds to 0 gives transparent black.
+DOCK_AVX2 inline __m256i StraightTwo(__m256 v) {
+  const __m256 a = AlphaOf(v);
+  const __m256 c = _mm256_min_ps(_mm256_max_ps(v, _mm256_setzero_ps()), a);
+  const __m256 visible = _mm256_cmp_ps(a, _mm256_set1_ps(0.5f), _CMP_GE_OQ);
+  const __m256 inv = _mm256_and_ps(visible, Div255By(a));
+  return RoundToByte(_mm256_blend_ps(_mm256_mul_ps(c, inv), _mm256_and_ps(visible, a), 0x88));
+}
+
+// Two premultiplied float pixels over two straight destination pixels, straight again.
+DOCK_AVX2 inline __m256i OverTwo(__m256 v, const std::uint32_t* d) {
+  const __m256 k1_255 = _mm256_set1_ps(1.0f / 255.0f);
+  const __m256 as = AlphaOf(v);
+  const __m256 c = _mm256_min_ps(_mm256_max_ps(v, _mm256_setzero_ps()), as);
+  const __m128i dd = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d));
+  const __m256 dv = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(dd));
+  const __m256 da = _mm256_permute_ps(dv, _MM_SHUFFLE(3, 3, 3, 3));
+  const __m256 dat = _mm256_mul_ps(da, _mm256_fnmadd_ps(as, k1_255, _mm256_set1_ps(1.0f)));  // ad (1 - as)
+  const __m256 ao = _mm256_add_ps(as, dat);
+  const __m256 visible = _mm256_cmp_ps(ao, _mm256_set1_ps(0.5f), _CMP_GE_OQ);
+  const __m256 inv = _mm256_and_ps(visible, Div255By(ao));
+  const __m256 colour = _mm256_mul_ps(_mm256_fmadd_ps(dv, _mm256_mul_ps(dat, k1_255), c), inv);
+  return RoundToByte(_mm256_blend_ps(colour, _mm256_and_ps(visible, ao), 0x88));
+}
+
+// Four pixels (16 floats at q) stored into dst[0..3], copied or composed.
+DOCK_AVX2 inline void StoreFour(__m256 v0, __m256 v1, std::uint32_t* dst, bool over) {
+  __m128i four;
+  const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+  // Over transparent black (a fresh picture) the result is the source made straight.
+  if (!over || _mm_testz_si128(d, d))
+    four = PackFourPixels(StraightTwo(v0), StraightTwo(v1));
+  else
+    four = PackFourPixels(OverTwo(v0, dst), OverTwo(v1, dst + 2));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), four);
+}
+
+}  // namespace
+
 DOCK_AVX2 void StoreRowCopyAvx2(const float* p, std::uint32_t* dst, int n) {
-  const __m256 zero = _mm256_setzero_ps();
-  const __m256 half = _mm256_set1_ps(0.5f);
-  auto twoPixels = [&](const float* q) DOCK_AVX2 {
-    const __m256 v = _mm256_loadu_ps(q);
-    const __m256 a = AlphaOf(v);
-    const __m256 c = _mm256_min_ps(_mm256_max_ps(v, zero), a);
-    // Alpha that rounds to 0 gives transparent black.
-    const __m256 visible = _mm256_cmp_ps(a, half, _CMP_GE_OQ);
-    const __m256 inv = _mm256_and_ps(visible, Div255By(a));
-    const __m256 straight = _mm256_blend_ps(_mm256_mul_ps(c, inv), _mm256_and_ps(visible, a), 0x88);
-    return RoundToByte(straight);
-  };
   int i = 0;
-  for (; i + 4 <= n; i += 4) {
-    const __m128i four = PackFourPixels(twoPixels(p + 4 * i), twoPixels(p + 4 * i + 8));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), four);
-  }
+  for (; i + 4 <= n; i += 4) StoreFour(_mm256_loadu_ps(p + 4 * i), _mm256_loadu_ps(p + 4 * i + 8), dst + i, false);
   if (i < n) StoreRowCopyScalar(p + 4 * i, dst + i, n - i);
 }
 
 DOCK_AVX2 void StoreRowOverAvx2(const float* p, std::uint32_t* dst, int n) {
-  const __m256 zero = _mm256_setzero_ps();
-  const __m256 half = _mm256_set1_ps(0.5f);
-  const __m256 one = _mm256_set1_ps(1.0f);
-  const __m256 k1_255 = _mm256_set1_ps(1.0f / 255.0f);
-  auto twoPixels = [&](const float* q, const std::uint32_t* d) DOCK_AVX2 {
-    const __m256 v = _mm256_loadu_ps(q);
-    const __m256 as = AlphaOf(v);
-    const __m256 c = _mm256_min_ps(_mm256_max_ps(v, zero), as);
-    const __m128i dd = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d));
-    const __m256 dv = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(dd));
-    const __m256 da = _mm256_permute_ps(dv, _MM_SHUFFLE(3, 3, 3, 3));
-    const __m256 dat = _mm256_mul_ps(da, _mm256_fnmadd_ps(as, k1_255, one));  // ad (1 - as), 0..255
-    const __m256 ao = _mm256_add_ps(as, dat);
-    const __m256 visible = _mm256_cmp_ps(ao, half, _CMP_GE_OQ);
-    const __m256 inv = _mm256_and_ps(visible, Div255By(ao));
-    const __m256 colour = _mm256_mul_ps(_mm256_fmadd_ps(dv, _mm256_mul_ps(dat, k1_255), c), inv);
-    return RoundToByte(_mm256_blend_ps(colour, _mm256_and_ps(visible, ao), 0x88));
-  };
-  auto twoPixelsOnClear = [&](const float* q) DOCK_AVX2 {
-    const __m256 v = _mm256_loadu_ps(q);
-    const __m256 a = AlphaOf(v);
-    const __m256 c = _mm256_min_ps(_mm256_max_ps(v, zero), a);
-    const __m256 visible = _mm256_cmp_ps(a, half, _CMP_GE_OQ);
-    const __m256 inv = _mm256_and_ps(visible, Div255By(a));
-    return RoundToByte(_mm256_blend_ps(_mm256_mul_ps(c, inv), _mm256_and_ps(visible, a), 0x88));
-  };
+  int i = 0;
+  for (; i + 4 <= n; i += 4) StoreFour(_mm256_loadu_ps(p + 4 * i), _mm256_loadu_ps(p + 4 * i + 8), dst + i, true);
+  if (i < n) StoreRowOverScalar(p + 4 * i, dst + i, n - i);
+}
+
+DOCK_AVX2 void StoreWeightedRowsAvx2(const float* const* rows, const float* w, int count, std::uint32_t* dst, int n,
+                                     bool over) {
   int i = 0;
   for (; i + 4 <= n; i += 4) {
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-    __m128i four;
-    // Over transparent black (a fresh picture) the result is the source made straight.
-    if (_mm_testz_si128(d, d))
-      four = PackFourPixels(twoPixelsOnClear(p + 4 * i), twoPixelsOnClear(p + 4 * i + 8));
-    else
-      four = PackFourPixels(twoPixels(p + 4 * i, dst + i), twoPixels(p + 4 * i + 8, dst + i + 2));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), four);
+    __m256 v0 = _mm256_mul_ps(_mm256_loadu_ps(rows[0] + 4 * i), _mm256_set1_ps(w[0]));
+    __m256 v1 = _mm256_mul_ps(_mm256_loadu_ps(rows[0] + 4 * i + 8), _mm256_set1_ps(w[0]));
+    for (int k = 1; k < count; ++k) {
+      const __m256 wk = _mm256_set1_ps(w[k]);
+      v0 = _mm256_fmadd_ps(_mm256_loadu_ps(rows[k] + 4 * i), wk, v0);
+      v1 = _mm256_fmadd_ps(_mm256_loadu_ps(rows[k] + 4 * i + 8), wk, v1);
+    }
+    StoreFour(v0, v1, dst + i, over);
   }
-  if (i < n) StoreRowOverScalar(p + 4 * i, dst + i, n - i);
+  if (i < n) {
+    float tail[16];
+    const int left = n - i;
+    for (int j = 0; j < 4 * left; ++j) {
+      float a = rows[0][4 * i + j] * w[0];
+      for (int k = 1; k < count; ++k) a += rows[k][4 * i + j] * w[k];
+      tail[j] = a;
+    }
+    if (over)
+      StoreRowOverScalar(tail, dst + i, left);
+    else
+      StoreRowCopyScalar(tail, dst + i, left);
+  }
 }
 
 }  // namespace platform::graphics

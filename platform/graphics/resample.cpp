@@ -114,6 +114,10 @@ void ResampleNearest(ConstPixelView source, PixelRect sr, PixelView dest, PixelR
   for (int y = y0; y < y1; ++y) {
     const std::uint32_t* src = SourceRow(source, sr.y + s.ymap[y - y0]);
     std::uint32_t* dst = DestRow(dest, y) + x0;
+    if (vector && compositing == CompositingMode::SourceOver) {
+      BlendRowOverGatherAvx2(src, xmap, dst, n, alpha);
+      continue;
+    }
     const bool direct = compositing == CompositingMode::SourceCopy && alpha == 255;
     std::uint32_t* gathered = direct ? dst : s.row.data();
     if (vector)
@@ -197,13 +201,16 @@ void ResampleSeparable(ConstPixelView source, PixelRect sr, PixelView dest, Pixe
       s.rowWeights[used] = w[k] * alphaScale;
       ++used;
     }
+    std::uint32_t* dst = DestRow(dest, y0 + j) + x0;
+    if (vector && used > 0) {
+      StoreWeightedRowsAvx2(s.rows.data(), s.rowWeights.data(), used, dst, n,
+                            compositing == CompositingMode::SourceOver);
+      continue;
+    }
     if (used == 0)
       std::fill(s.acc.begin(), s.acc.end(), 0.0f);
-    else if (vector)
-      AccumulateRowsAvx2(s.rows.data(), s.rowWeights.data(), used, s.acc.data(), static_cast<int>(rowFloats));
     else
       AccumulateRowsScalar(s.rows.data(), s.rowWeights.data(), used, s.acc.data(), static_cast<int>(rowFloats));
-    std::uint32_t* dst = DestRow(dest, y0 + j) + x0;
     if (compositing == CompositingMode::SourceCopy)
       StoreRowCopy(s.acc.data(), dst, n);
     else

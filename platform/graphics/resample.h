@@ -39,7 +39,6 @@ void FilterRowAvx2(const float* prow, const int* start, const float* weights, co
                    int n, float* out);
 // Vertical: acc[i] = sum over k < count of w[k] * rows[k][i].
 void AccumulateRowsScalar(const float* const* rows, const float* w, int count, float* acc, int length);
-void AccumulateRowsAvx2(const float* const* rows, const float* w, int count, float* acc, int length);
 
 // out[i] = row[index[i]].
 void GatherRowAvx2(const std::uint32_t* row, const int* index, std::uint32_t* out, int n);

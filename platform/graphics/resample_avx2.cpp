@@ -1,4 +1,4 @@
-// AVX2 versions of the resampler's two filter passes, chosen at run time together with the
+// AVX2 versions of the resampler's horizontal pass and the nearest-neighbour gather, chosen at run time together with the
 // row kernels of blend_avx2.cpp. Same sums as the scalar passes in resample.cpp, two
 // destination pixels (eight floats) at a time.
 #include <immintrin.h>
@@ -41,20 +41,6 @@ DOCK_AVX2 void FilterRowAvx2(const float* prow, const int* start, const float* w
     default: FilterPairs<0>(prow, start, pairWeights, taps, pairs, out); break;
   }
   if (n % 2) FilterRowScalar(prow, start + n - 1, weights + static_cast<std::size_t>(n - 1) * taps, taps, 1, out + 4 * (n - 1));
-}
-
-DOCK_AVX2 void AccumulateRowsAvx2(const float* const* rows, const float* w, int count, float* acc, int length) {
-  int i = 0;
-  for (; i + 8 <= length; i += 8) {
-    __m256 a = _mm256_mul_ps(_mm256_loadu_ps(rows[0] + i), _mm256_set1_ps(w[0]));
-    for (int k = 1; k < count; ++k) a = _mm256_fmadd_ps(_mm256_loadu_ps(rows[k] + i), _mm256_set1_ps(w[k]), a);
-    _mm256_storeu_ps(acc + i, a);
-  }
-  for (; i < length; ++i) {
-    float a = rows[0][i] * w[0];
-    for (int k = 1; k < count; ++k) a += rows[k][i] * w[k];
-    acc[i] = a;
-  }
 }
 
 DOCK_AVX2 void GatherRowAvx2(const std::uint32_t* row, const int* index, std::uint32_t* out, int n) {
