@@ -61,7 +61,7 @@ std::unique_ptr<Image> DecodeEmf(Bytes b, Status* status) {
   if (!RecordsSound(b, length)) return Failed(Status::UnknownImageFormat, status);
 #ifdef DOCK_HAVE_EMF2SVG
   generatorOptions options{};
-  options.nameSpace = const_cast<char*>("svg");
+  options.nameSpace = nullptr;  // a prefix would be copied by the library and never freed
   options.emfplus = true;
   options.svgDelimiter = true;
   options.imgWidth = static_cast<double>(width);
