@@ -1,0 +1,39 @@
+#pragma once
+// The window system on the real (Xvfb) desktop for display tests, and the tools around it:
+// serving the loop until a condition holds, screenshots, xdotool.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/window_system.h"
+
+namespace display_support {
+
+void Install(int& argc, char** argv);
+void Uninstall();
+platform::WindowSystem& Windows();
+
+// Whether the run script started a compositor for this pass.
+bool CompositorExpected();
+
+// Serves the Qt loop until `done` holds or `timeoutMs` passed; answers `done()`.
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs);
+void PumpFor(int ms);
+
+// Runs a command line through the system shell (test tools only: xdotool, xprop, import).
+bool RunTool(const std::string& command);
+
+struct Rgb {
+  int R = 0, G = 0, B = 0;
+};
+struct Screenshot {
+  int Width = 0;
+  int Height = 0;
+  std::vector<std::uint8_t> Pixels;  // R, G, B
+  Rgb At(int x, int y) const;
+};
+// What the user sees (the composited root window).
+Screenshot TakeScreenshot();
+
+}  // namespace display_support

@@ -1,0 +1,170 @@
+// Layered windows on a real X display: what a screenshot shows, where clicks go, pacing.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "platform/layered_window.h"
+#include "platform/x11_shape.h"
+#include "tests/display/display_support.h"
+#include "tests/support/simulated_desktop_fixture.h"
+
+namespace {
+
+using namespace platform;
+using display_support::PumpFor;
+using display_support::PumpUntil;
+using display_support::Rgb;
+using display_support::RunTool;
+using testing_support::MessageLog;
+
+class LayeredDisplayTest : public testing::Test {
+ protected:
+  void TearDown() override {
+    // The tests' message logs are gone by now: the windows go without reaching them.
+    for (HWND w : windows_) {
+      SetWindowProc(w, [](TMessage&) {});
+      DestroyWindow(w);
+    }
+    PumpFor(100);
+  }
+  HWND Host(TRect bounds, MessageLog& log, bool layered) {
+    WindowParams params;
+    params.bounds = bounds;
+    const HWND wnd = CreateWindowHandle(params, log.Handler());
+    if (layered) SetWindowLongA(wnd, GWL_EXSTYLE, GetWindowLongA(wnd, GWL_EXSTYLE) | WS_EX_LAYERED);
+    ShowWindow(wnd, SW_SHOW);
+    windows_.push_back(wnd);
+    return wnd;
+  }
+  static void Click(int x, int y) {
+    ASSERT_TRUE(RunTool("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1"));
+  }
+  std::vector<HWND> windows_;
+};
+
+bool Near(Rgb a, Rgb b, int tolerance) {
+  return std::abs(a.R - b.R) <= tolerance && std::abs(a.G - b.G) <= tolerance && std::abs(a.B - b.B) <= tolerance;
+}
+
+std::string Text(Rgb c) {
+  return "(" + std::to_string(c.R) + "," + std::to_string(c.G) + "," + std::to_string(c.B) + ")";
+}
+
+TEST_F(LayeredDisplayTest, CompositorIsRunningExactlyWhenThePassExpectsIt) {
+  EXPECT_TRUE(PumpUntil([] { return x11::CompositorRunning() == display_support::CompositorExpected(); }, 5000));
+}
+
+// A 200 x 100 picture at (300, 300): columns 0-99 opaque red, 100-149 red at alpha 128,
+// 150-199 alpha 0; over an ordinary window at (200, 200, 700, 600).
+TEST_F(LayeredDisplayTest, PictureIsShownAndClicksOnAlphaZeroReachTheWindowBelow) {
+  ASSERT_TRUE(PumpUntil([] { return x11::CompositorRunning() == display_support::CompositorExpected(); }, 5000));
+  MessageLog belowLog, topLog;
+  const HWND below = Host({200, 200, 700, 600}, belowLog, false);
+  PumpFor(200);
+  const HWND top = Host({300, 300, 310, 310}, topLog, true);
+  std::vector<std::uint8_t> px(200 * 100 * 4, 0);
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 150; ++x) {
+      const std::uint8_t a = x < 100 ? 255 : 128;
+      std::uint8_t* p = &px[(y * 200 + x) * 4];
+      p[0] = 0, p[1] = 0, p[2] = a, p[3] = a;  // premultiplied red
+    }
+  ASSERT_TRUE(UpdateLayeredWindow(top, px.data(), 200, 100, 800, 255));
+  EXPECT_EQ(GetWindowBounds(top), (TRect{300, 300, 500, 400})) << "the picture's size at the same position";
+  PumpFor(300);
+
+  const Rgb red{255, 0, 0};
+  display_support::Screenshot shot;
+  Rgb lower, opaque, clear, half;
+  // The X server and the compositor draw in their own time: look until it settles.
+  const bool shown = PumpUntil(
+      [&] {
+        shot = display_support::TakeScreenshot();
+        lower = shot.At(250, 250);
+        opaque = shot.At(350, 350);
+        clear = shot.At(480, 350);
+        half = shot.At(425, 350);
+        return Near(opaque, red, 2) && Near(clear, lower, 2) && !Near(lower, red, 40);
+      },
+      5000);
+  EXPECT_TRUE(shown) << "below " << Text(lower) << " opaque " << Text(opaque) << " alpha-0 " << Text(clear);
+  EXPECT_EQ(shot.At(550, 350).R, lower.R) << "nothing is drawn right of the picture";
+  if (display_support::CompositorExpected()) {
+    // Half-transparent red over the window below: red + below * (1 - 128/255).
+    const double keep = 1.0 - 128.0 / 255.0;
+    const Rgb expected{static_cast<int>(128 + lower.R * keep + 0.5), static_cast<int>(lower.G * keep + 0.5),
+                       static_cast<int>(lower.B * keep + 0.5)};
+    EXPECT_TRUE(Near(half, expected, 3)) << "blend " << Text(half) << " expected " << Text(expected);
+  } else {
+    // Without a compositor only alpha 0 is cut away; other pixels show their colour.
+    EXPECT_TRUE(Near(half, Rgb{128, 0, 0}, 2)) << Text(half);
+  }
+
+  // A click on the opaque half reaches the layered window in its client coordinates.
+  Click(350, 350);
+  EXPECT_TRUE(PumpUntil([&] { return topLog.Numbers().size() >= 2 && topLog.Messages.back().Msg == WM_LBUTTONUP; }, 3000));
+  bool sawDown = false;
+  for (const auto& m : topLog.Messages)
+    if (m.Msg == WM_LBUTTONDOWN) {
+      sawDown = true;
+      EXPECT_EQ(LoWordSigned(m.LParam), 50);
+      EXPECT_EQ(HiWordSigned(m.LParam), 50);
+      EXPECT_EQ(m.WParam & MK_LBUTTON, MK_LBUTTON);
+    }
+  EXPECT_TRUE(sawDown);
+  for (const auto& m : belowLog.Messages) EXPECT_NE(m.Msg, WM_LBUTTONDOWN) << "the window below got the click";
+
+  // A click on the alpha-0 part falls through to the window below.
+  topLog.Clear();
+  belowLog.Clear();
+  PumpFor(600);  // not a double click
+  Click(480, 360);
+  bool belowDown = false;
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        for (const auto& m : belowLog.Messages)
+          if (m.Msg == WM_LBUTTONDOWN) {
+            belowDown = true;
+            EXPECT_EQ(LoWordSigned(m.LParam), 280);
+            EXPECT_EQ(HiWordSigned(m.LParam), 160);
+          }
+        return belowDown;
+      },
+      3000));
+  for (const auto& m : topLog.Messages) EXPECT_FALSE(IsMouseMessage(m.Msg) && m.Msg != WM_MOUSEMOVE) << m.Msg;
+  (void)below;
+}
+
+TEST_F(LayeredDisplayTest, PresentsArePacedToTheRefreshInterval) {
+  MessageLog log;
+  const HWND wnd = Host({50, 700, 60, 710}, log, true);
+  std::vector<std::uint8_t> px(64 * 64 * 4, 255);
+  const auto interval = display_support::Windows().desktop().RefreshInterval();
+  ASSERT_GT(interval, std::chrono::milliseconds(1));
+  const int frames = 12;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < frames; ++i) ASSERT_TRUE(UpdateLayeredWindow(wnd, px.data(), 64, 64, 256, 255));
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  // N frames are on screen for at least N - 1 intervals: none finishes unseen.
+  EXPECT_GE(elapsed, (frames - 1) * interval);
+}
+
+TEST_F(LayeredDisplayTest, EmptyPictureIsRefusedAndTheWindowKeepsItsLastOne) {
+  MessageLog log;
+  const HWND wnd = Host({800, 300, 810, 310}, log, true);
+  std::vector<std::uint8_t> px(40 * 30 * 4, 255);
+  ASSERT_TRUE(UpdateLayeredWindow(wnd, px.data(), 40, 30, 160, 255));
+  EXPECT_FALSE(UpdateLayeredWindow(wnd, px.data(), 0, 0, 0, 255));
+  EXPECT_EQ(GetWindowBounds(wnd), (TRect{800, 300, 840, 330}));
+  display_support::Screenshot shot;
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        shot = display_support::TakeScreenshot();
+        return Near(shot.At(820, 315), Rgb{255, 255, 255}, 2);
+      },
+      5000));
+}
+
+}  // namespace
