@@ -105,8 +105,10 @@ bool BmpComplete(Bytes b) {
   }
   // Compressed rows have no fixed size: their reader checks them as it goes.
   if (compression != 0 && compression != 3 && compression != 6) return true;
-  if (width <= 0 || height == 0 || bits <= 0 || bits > 32) return false;
+  if (bits <= 0 || bits > 32) return false;
   if (height < 0) height = -height;
+  // Beyond the limits the row arithmetic below could overflow; the picture is refused anyway.
+  if (!SizeAllowed(width, height)) return false;
   const std::int64_t row = (width * bits + 31) / 32 * 4;
   return b.Has(b.U32(10), static_cast<std::size_t>(row * height));
 }
@@ -140,7 +142,8 @@ int PickIconEntry(Bytes b) {
     } else if (depth == 0) {
       depth = b.data[e + 2] ? std::bit_width(static_cast<unsigned>(b.data[e + 2] - 1)) : 8;
     }
-    const std::int64_t area = w * h;
+    // PNG sides may claim up to 2^31 each: compare areas of sides capped past any real icon.
+    const std::int64_t area = std::min<std::int64_t>(w, 1 << 20) * std::min<std::int64_t>(h, 1 << 20);
     if (area > bestArea || (area == bestArea && depth > bestDepth)) {
       best = i;
       bestArea = area;

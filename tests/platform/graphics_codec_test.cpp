@@ -417,6 +417,21 @@ TEST(GraphicsDecoder, BadInputGivesAnEmptyImage) {
   std::memcpy(&hugeBmp[18], &w, 4);
   Bytes hugeGif = gif;
   hugeGif[6] = hugeGif[7] = hugeGif[8] = hugeGif[9] = 0xFF;
+  // Sides whose products overflow 64-bit row arithmetic (found by fuzzing).
+  Bytes overflowBmp = FromQt(Quadrants(4, 4).convertToFormat(QImage::Format_RGB888), "BMP");
+  const std::uint32_t side = 0x4C696E67;
+  std::memcpy(&overflowBmp[18], &side, 4);
+  std::memcpy(&overflowBmp[22], &side, 4);
+  Bytes overflowIco = {0, 0, 1, 0, 2, 0};
+  for (int i = 0; i < 2; ++i) {
+    const Bytes entry{0, 0, 0, 0, 1, 0, 32, 0};
+    overflowIco.insert(overflowIco.end(), entry.begin(), entry.end());
+    Put32(overflowIco, std::uint32_t(png.size()));
+    Put32(overflowIco, 6 + 32);
+  }
+  Bytes hugeEntry = png;
+  PatchPngSize(hugeEntry, 0xFFFFFFF0u, 0xFFFFFFF0u);
+  overflowIco.insert(overflowIco.end(), hugeEntry.begin(), hugeEntry.end());
   const std::string hugeSvgText =
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100000\" height=\"100000\"><rect width=\"5\" height=\"5\"/></svg>";
   struct Case { const char* name; Bytes bytes; };
@@ -440,6 +455,8 @@ TEST(GraphicsDecoder, BadInputGivesAnEmptyImage) {
       {"wmf huge bbox", Wmf(300, 150, 1)},
       {"wmf header only", [] { Bytes b = Wmf(); b.resize(30); return b; }()},
       {"ico without entries", Bytes{0, 0, 1, 0, 0, 0}},
+      {"bmp with overflowing sides", overflowBmp},
+      {"ico whose png entry claims 2^32 sides", overflowIco},
   };
   for (const Case& c : cases) {
     Status status = Status::Ok;
