@@ -151,9 +151,11 @@ DOCK_AVX2 void BlendRowOverGatherAvx2(const std::uint32_t* row, const int* index
   const __m256 sScale = _mm256_set1_ps(static_cast<float>(alpha) / (255.0f * 255.0f));
   const int* base = reinterpret_cast<const int*>(row);
   int i = 0;
+  // Plain loads beat the gather instruction on processors where it is microcoded.
+  alignas(32) std::uint32_t gathered[8];
   for (; i + 8 <= n; i += 8) {
-    const __m256i idx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index + i));
-    Store8(dst + i, Over8(_mm256_i32gather_epi32(base, idx, 4), Load8(dst + i), alpha, sScale));
+    for (int k = 0; k < 8; ++k) gathered[k] = row[index[i + k]];
+    Store8(dst + i, Over8(Load8(gathered), Load8(dst + i), alpha, sScale));
   }
   if (i < n) {
     const __m256i m = TailMask(n - i);
@@ -196,7 +198,9 @@ DOCK_AVX2 inline __m256i StraightTwo(__m256 v) {
   const __m256 c = _mm256_min_ps(_mm256_max_ps(v, _mm256_setzero_ps()), a);
   const __m256 visible = _mm256_cmp_ps(a, _mm256_set1_ps(0.5f), _CMP_GE_OQ);
   const __m256 inv = _mm256_and_ps(visible, Div255By(a));
-  return RoundToByte(_mm256_blend_ps(_mm256_mul_ps(c, inv), _mm256_and_ps(visible, a), 0x88));
+  // 0 <= c <= a <= 255, so the colours stay within 0..255 (the packing saturates the rare
+  // 255.5 that the reciprocal's last bit can give): no further clamping.
+  return _mm256_cvtps_epi32(_mm256_blend_ps(_mm256_mul_ps(c, inv), _mm256_and_ps(visible, a), 0x88));
 }
 
 // Two premultiplied float pixels over two straight destination pixels, straight again.

@@ -154,22 +154,34 @@ void ResampleSeparable(ConstPixelView source, PixelRect sr, PixelView dest, Pixe
   for (int i = 0; i < n; ++i) startRel[i] = wx.start[i] - colLo;
 
   const std::size_t rowFloats = static_cast<std::size_t>(n) * 4;
-  s.prow.resize(static_cast<std::size_t>(colHi - colLo) * 4);
+  // Two pixels of zeros past the end: the vector pass reads whole pairs of taps.
+  s.prow.assign(static_cast<std::size_t>(colHi - colLo + 2) * 4, 0.0f);
   s.ring.resize(rowFloats * ty);
   s.acc.resize(rowFloats);
   s.slotRow.assign(ty, -1);
 
   const bool vector = VectorKernelsInUse();
   if (vector && cx.pairWeights.empty()) {
-    // Weights per pair of destination pixels, each repeated over the four channels.
-    cx.pairWeights.assign(static_cast<std::size_t>(n / 2) * tx * 8 + 8, 0.0f);
-    for (int j = 0; j < n / 2; ++j)
-      for (int k = 0; k < tx; ++k)
-        for (int c = 0; c < 4; ++c) {
-          float* w = cx.pairWeights.data() + (static_cast<std::size_t>(j) * tx + k) * 8;
-          w[c] = wx.weights[static_cast<std::size_t>(2 * j) * tx + k];
-          w[4 + c] = wx.weights[static_cast<std::size_t>(2 * j + 1) * tx + k];
-        }
+    // The vector pass's own layout of the same weights (see resample.h).
+    std::vector<float>& pw = cx.pairWeights;
+    if (tx <= kPairedTapsMax) {
+      pw.assign(static_cast<std::size_t>(n / 2) * tx * 8 + 8, 0.0f);
+      for (int j = 0; j < n / 2; ++j)
+        for (int k = 0; k < tx; ++k)
+          for (int c = 0; c < 4; ++c) {
+            float* w = pw.data() + (static_cast<std::size_t>(j) * tx + k) * 8;
+            w[c] = wx.weights[static_cast<std::size_t>(2 * j) * tx + k];
+            w[4 + c] = wx.weights[static_cast<std::size_t>(2 * j + 1) * tx + k];
+          }
+    } else {
+      const int groups = (tx + 1) / 2;
+      pw.assign(static_cast<std::size_t>(n) * groups * 8 + 8, 0.0f);
+      for (int i = 0; i < n; ++i)
+        for (int k = 0; k < tx; ++k)
+          for (int c = 0; c < 4; ++c)
+            pw[(static_cast<std::size_t>(i) * groups + k / 2) * 8 + (k % 2) * 4 + c] =
+                wx.weights[static_cast<std::size_t>(i) * tx + k];
+    }
   }
 
   auto filterRow = [&](int r, float* out) {

@@ -32,8 +32,13 @@ void ResamplePixels(ConstPixelView source, PixelRect sourceRect, PixelView dest,
 
 // The two passes, scalar and AVX2 (see blend.h for the choice between them).
 // Horizontal: out[4i + c] = sum over k of weights[i * taps + k] * prow[4 (start[i] + k) + c].
-// The AVX2 version also takes the weights laid out per pair of pixels: for pixels 2j and
-// 2j + 1 and tap k, eight floats (the first pixel's weight four times, then the second's).
+// The AVX2 version also takes the weights in its own layout. Up to kPairedTapsMax taps it
+// filters two pixels at a time: for pixels 2j and 2j + 1 and tap k, eight floats (the first
+// pixel's weight four times, then the second's). With more taps it takes two taps of one
+// pixel at a time: for pixel i and taps 2g and 2g + 1, eight floats (weight of tap 2g four
+// times, then of tap 2g + 1, zero past the last tap); prow then needs one zero pixel
+// past its last column.
+constexpr int kPairedTapsMax = 4;
 void FilterRowScalar(const float* prow, const int* start, const float* weights, int taps, int n, float* out);
 void FilterRowAvx2(const float* prow, const int* start, const float* weights, const float* pairWeights, int taps,
                    int n, float* out);

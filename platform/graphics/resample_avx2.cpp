@@ -28,17 +28,32 @@ DOCK_AVX2 void FilterPairs(const float* prow, const int* start, const float* pai
   }
 }
 
+DOCK_AVX2 void FilterSingles(const float* prow, const int* start, const float* tapPairs, int taps, int n,
+                             float* out) {
+  const int groups = (taps + 1) / 2;
+  for (int i = 0; i < n; ++i) {
+    const float* p = prow + 4 * start[i];
+    const float* w = tapPairs + static_cast<std::size_t>(i) * groups * 8;
+    __m256 acc = _mm256_mul_ps(_mm256_loadu_ps(p), _mm256_loadu_ps(w));
+    for (int g = 1; g < groups; ++g) acc = _mm256_fmadd_ps(_mm256_loadu_ps(p + 8 * g), _mm256_loadu_ps(w + 8 * g), acc);
+    _mm_storeu_ps(out + 4 * i, _mm_add_ps(_mm256_castps256_ps128(acc), _mm256_extractf128_ps(acc, 1)));
+  }
+}
+
 }  // namespace
 
 DOCK_AVX2 void FilterRowAvx2(const float* prow, const int* start, const float* weights, const float* pairWeights,
                              int taps, int n, float* out) {
+  if (taps > kPairedTapsMax) {
+    FilterSingles(prow, start, pairWeights, taps, n, out);
+    return;
+  }
   const int pairs = n / 2;
   switch (taps) {
     case 1: FilterPairs<1>(prow, start, pairWeights, taps, pairs, out); break;
     case 2: FilterPairs<2>(prow, start, pairWeights, taps, pairs, out); break;
     case 3: FilterPairs<3>(prow, start, pairWeights, taps, pairs, out); break;
     case 4: FilterPairs<4>(prow, start, pairWeights, taps, pairs, out); break;
-    default: FilterPairs<0>(prow, start, pairWeights, taps, pairs, out); break;
   }
   if (n % 2) FilterRowScalar(prow, start + n - 1, weights + static_cast<std::size_t>(n - 1) * taps, taps, 1, out + 4 * (n - 1));
 }
