@@ -438,3 +438,22 @@ TEST(ResampleClipping, SourcePartIgnoresPixelsAroundIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A destination rectangle far larger than any picture: only its visible part is computed,
+// and a constant source still gives a constant result there.
+TEST(ResampleClipping, HugeDestinationRectangleDrawsItsVisiblePart) {
+  ForEachKernelSet([&] {
+    Picture src(4, 3, 0xFF00FF00u);
+    for (int mode : kAllModes) {
+      Picture dst(9, 7, 0x12345678u);
+      ASSERT_EQ(pg::DrawPixels(src.cview(), {0, 0, 4, 3}, dst.view(), {-1000000000, -5, 2000000000, 2000000000},
+                               static_cast<pg::InterpolationMode>(mode), kCopy),
+                pg::DrawStatus::Ok);
+      for (std::uint32_t p : dst.px) ASSERT_EQ(p, 0xFF00FF00u) << "mode " << mode;
+    }
+  });
+}
+
+}  // namespace
