@@ -64,6 +64,11 @@ class Desktop {
   // Called on the GUI thread when the session asks the program to end (a termination signal,
   // the session manager, the display going away). The application closes its main form.
   std::function<void()> OnEndSession;
+  // Called instead when the connection to the display is lost: the process ends as soon as
+  // this returns, so whatever must be kept is saved here (the application destroys its
+  // forms, which writes their settings). Native window calls do nothing from then on. When
+  // unset, OnEndSession is called.
+  std::function<void()> OnDisplayLost;
 
   // --- native side of windows made by the window system ---
   virtual void CreateNativeWindow(HWND wnd, const WindowParams& params) = 0;

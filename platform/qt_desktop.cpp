@@ -77,7 +77,7 @@ class QtDesktop : public Desktop {
       registered = true;
       // The xcb plugin ends the process with exit() when the display goes away.
       std::atexit([] {
-        if (g_desktop && g_desktop->looping_) g_desktop->DisplayLost();
+        if (g_desktop && g_desktop->looping_ && x11::ConnectionLost()) g_desktop->DisplayLost();
       });
     }
   }
@@ -240,11 +240,16 @@ class QtDesktop : public Desktop {
     if (OnEndSession) OnEndSession();
   }
 
-  // From exit(): Qt can no longer talk to the display, but the application still gets to
-  // close its main form (and write its settings). Native calls are skipped from here on.
+  // From exit(), which the xcb plugin calls when the display goes away: Qt can no longer
+  // talk to the display, but the application still gets to save. Native calls are skipped
+  // from here on.
   void DisplayLost() {
     displayLost_ = true;
-    EndSession();
+    if (OnDisplayLost) {
+      OnDisplayLost();
+    } else {
+      EndSession();
+    }
   }
 
   std::unique_ptr<QApplication> app_;

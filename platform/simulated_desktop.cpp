@@ -121,6 +121,14 @@ void SimulatedDesktop::TriggerEndSession() {
   if (OnEndSession) OnEndSession();
 }
 
+void SimulatedDesktop::TriggerDisplayLost() {
+  if (OnDisplayLost) {
+    OnDisplayLost();
+  } else {
+    TriggerEndSession();
+  }
+}
+
 void SimulatedDesktop::SetSingleMonitor(int width, int height, int taskBar) {
   monitors_ = {TMonitor{1, TRect{0, 0, width, height}, TRect{0, 0, width, height - taskBar}}};
 }

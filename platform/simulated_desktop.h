@@ -82,6 +82,8 @@ class SimulatedDesktop : public Desktop {
   void AdvanceTime(Clock::duration by);
   void FireTimer(HWND wnd, std::uintptr_t id);
   void TriggerEndSession();
+  // The display went away: OnDisplayLost, or OnEndSession when that is unset.
+  void TriggerDisplayLost();
 
   void SetCursor(std::optional<TPoint> pos) { cursor_ = pos; }
   void SetMonitors(std::vector<TMonitor> monitors) { monitors_ = std::move(monitors); }

@@ -1,6 +1,9 @@
 #include "platform/x11_shape.h"
 
+#include <sys/socket.h>
+
 #include <QGuiApplication>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -93,6 +96,14 @@ void ApplyEmptyShapes(std::uintptr_t window) {
   SetShape(dpy, static_cast<Window>(window), ShapeInput, none);
   SetShape(dpy, static_cast<Window>(window), ShapeBounding, none);
   XFlush(dpy);
+}
+
+bool ConnectionLost() {
+  Display* dpy = TheDisplay();
+  if (!dpy) return false;
+  char byte;
+  const ssize_t n = recv(ConnectionNumber(dpy), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
 }
 
 void SkipTaskbar(std::uintptr_t window) {

@@ -17,6 +17,9 @@ bool CompositorRunning();
 void ApplyAlphaShapes(std::uintptr_t window, const LayeredFrame& frame, bool cutBounding);
 // A window that shows nothing and takes no input.
 void ApplyEmptyShapes(std::uintptr_t window);
+// Whether the application runs on an X display whose connection has closed (the server
+// went away).
+bool ConnectionLost();
 // Asks the window manager to keep the window out of the task bar and pager.
 void SkipTaskbar(std::uintptr_t window);
 

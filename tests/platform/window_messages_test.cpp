@@ -156,6 +156,16 @@ TEST_F(WindowMessagesTest, RunLoopServesUntilDoneAndEndSessionReachesTheApplicat
   desktop().OnEndSession = [&] { ended = true; };
   desktop().TriggerEndSession();
   EXPECT_TRUE(ended);
+  // Losing the display ends the session too, unless the application asked to hear of it.
+  ended = false;
+  desktop().TriggerDisplayLost();
+  EXPECT_TRUE(ended);
+  bool lost = false;
+  ended = false;
+  desktop().OnDisplayLost = [&] { lost = true; };
+  desktop().TriggerDisplayLost();
+  EXPECT_TRUE(lost);
+  EXPECT_FALSE(ended);
   desktop().ShowErrorReport("dock", "Something failed");
   ASSERT_EQ(desktop().ErrorReports().size(), 1u);
   EXPECT_EQ(desktop().ErrorReports()[0].Text, "Something failed");

@@ -1,0 +1,29 @@
+// A program on the Qt desktop that records, into the file named by its argument, what it
+// gets to do when its display goes away.
+#include <fstream>
+#include <string>
+
+#include "platform/qt_desktop.h"
+#include "platform/window_system.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 2;
+  const std::string out = argv[1];
+  platform::WindowSystem windows(platform::CreateQtDesktop(argc, argv));
+  platform::WindowParams params;
+  params.bounds = {10, 10, 110, 110};
+  int destroyed = 0;
+  const platform::HWND wnd = platform::CreateWindowHandle(params, [&](platform::TMessage& m) {
+    if (m.Msg == platform::WM_DESTROY) ++destroyed;
+  });
+  platform::ShowWindow(wnd, platform::SW_SHOW);
+  windows.desktop().OnEndSession = [&] { std::ofstream(out, std::ios::app) << "end session\n"; };
+  windows.desktop().OnDisplayLost = [&] {
+    // What an application does here: destroy its windows (the forms write their settings).
+    platform::DestroyWindow(wnd);
+    std::ofstream(out, std::ios::app) << "display lost, destroyed " << destroyed << "\n";
+  };
+  std::ofstream(out, std::ios::app) << "ready\n";
+  windows.desktop().RunLoop([] { return false; });
+  return 0;
+}
