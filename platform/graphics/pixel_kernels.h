@@ -78,10 +78,13 @@ enum class DrawStatus {
 // mode's filter, in premultiplied space, and the result is straight alpha again.
 // `alpha` (0..255) multiplies every source alpha.
 // SourceOver is Porter-Duff source-over on straight alpha; a result with alpha 0 is
-// transparent black. SourceCopy replaces the covered destination pixels, all four channels.
+// transparent black. SourceCopy replaces the covered destination pixels, all four channels:
+// unscaled and nearest-neighbour copies keep the source pixels as they are (colours under
+// alpha 0 included, alpha times `alpha` / 255); filtered ones store the straight result.
 // Destination pixels outside `dest` are clipped. A rectangle with a side of 0 or less, or a
 // source rectangle reaching outside `source`, draws nothing and is refused with a status.
-// `source` and `dest` must not overlap in memory.
+// `source` and `dest` must not overlap in memory. Views need 4-byte aligned data and a
+// stride that is a multiple of 4.
 DrawStatus DrawPixels(ConstPixelView source, PixelRect sourceRect, PixelView dest, PixelRect destRect,
                       InterpolationMode mode, CompositingMode compositing, std::uint8_t alpha = 255);
 
