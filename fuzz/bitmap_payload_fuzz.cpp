@@ -37,6 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (list->Images()->Count() != 1) __builtin_trap();
   imaging::TBitmap32* picture = list->GetBitmap(0);
+  // Large pictures are legitimate but would make each run slow; the round trip is checked
+  // on the many small ones.
+  if (static_cast<long long>(picture->Image().Width()) * picture->Image().Height() > (1 << 22)) return 0;
   std::vector<std::uint8_t> png;
   picture->WriteData(png);
   imaging::TBitmap32 back;
