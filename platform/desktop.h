@@ -103,7 +103,10 @@ class Desktop {
   virtual bool TrayModify(const TrayIconState& icon) = 0;
   virtual bool TrayDelete(HWND wnd, UINT id) = 0;
 
-  // --- shell: start `program` with `args` detached, in the current folder; no shell ---
+  // --- shell ---
+  // Told of every item handed to the shell's "open", before it is planned and started.
+  virtual void ShellOpenRequested(const std::string& item) { (void)item; }
+  // Starts `program` with `args` detached, in the current folder; no shell.
   virtual bool Spawn(const std::string& program, const std::vector<std::string>& args) = 0;
 };
 

@@ -78,9 +78,11 @@ std::optional<ShellCommand> PlanShellOpen(const std::string& item, const std::st
 
 bool ShellExecuteOpen(const std::string& item) {
   if (!WindowSystem::Exists()) return false;
+  Desktop& desktop = WindowSystem::Current().desktop();
+  desktop.ShellOpenRequested(item);
   const auto command = PlanShellOpen(item);
   if (!command) return false;
-  return WindowSystem::Current().desktop().Spawn(command->Program, command->Args);
+  return desktop.Spawn(command->Program, command->Args);
 }
 
 bool CopyFileA(const std::string& source, const std::string& target, bool failIfExists) {

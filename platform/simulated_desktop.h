@@ -71,6 +71,7 @@ class SimulatedDesktop : public Desktop {
   bool TrayAdd(const TrayIconState& icon) override;
   bool TrayModify(const TrayIconState& icon) override;
   bool TrayDelete(HWND wnd, UINT id) override;
+  void ShellOpenRequested(const std::string& item) override { shellItems_.push_back(item); }
   bool Spawn(const std::string& program, const std::vector<std::string>& args) override;
 
   // --- driving the simulation ---
@@ -112,6 +113,8 @@ class SimulatedDesktop : public Desktop {
   const std::vector<TrayCall>& TrayCalls() const { return trayCalls_; }
   const std::map<std::pair<HWND, UINT>, TrayIconState>& TrayIcons() const { return trayIcons_; }
   const std::map<std::pair<HWND, std::uintptr_t>, NativeTimer>& Timers() const { return timers_; }
+  // Every item handed to the shell's "open", and what was started for them.
+  const std::vector<std::string>& ShellItems() const { return shellItems_; }
   const std::vector<SpawnCall>& Spawns() const { return spawns_; }
   int WakeUps() const { return wakeUps_; }
 
@@ -122,6 +125,7 @@ class SimulatedDesktop : public Desktop {
   std::vector<TrayCall> trayCalls_;
   std::map<std::pair<HWND, UINT>, TrayIconState> trayIcons_;
   std::map<std::pair<HWND, std::uintptr_t>, NativeTimer> timers_;
+  std::vector<std::string> shellItems_;
   std::vector<SpawnCall> spawns_;
   std::vector<TMonitor> monitors_;
   std::optional<TPoint> cursor_;

@@ -105,3 +105,21 @@ TEST(QtDesktopTest, MonitorsAndWorkAreaAreReadFromTheDisplay) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QtDesktopHostWindowTest, HostWindowStaysOnTopAndKeepsOutOfTheTaskBar) {
+  WindowParams params;
+  params.caption = "dock-host-window-probe";
+  params.bounds = {20, 20, 60, 60};
+  const HWND wnd = CreateWindowHandle(params, [](TMessage&) {});
+  ShowWindow(wnd, SW_SHOW);
+  display_support::PumpFor(300);
+  const std::string query =
+      "xprop -id \"$(xdotool search --name dock-host-window-probe | head -n1)\" _NET_WM_STATE | grep -q ";
+  EXPECT_TRUE(RunTool(query + "_NET_WM_STATE_SKIP_TASKBAR"));
+  EXPECT_TRUE(RunTool(query + "_NET_WM_STATE_ABOVE"));
+  DestroyWindow(wnd);
+}
+
+}  // namespace

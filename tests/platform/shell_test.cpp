@@ -165,6 +165,8 @@ TEST_F(ShellOpenTest, OpenGoesToTheDesktopAsPlannedAndNothingForMissingItems) {
   EXPECT_TRUE(ShellExecuteOpen(dir.file("a b.png")));
   EXPECT_FALSE(ShellExecuteOpen(dir.file("missing")));
   EXPECT_FALSE(ShellExecuteOpen(""));
+  EXPECT_EQ(desktop().ShellItems(),
+            (std::vector<std::string>{dir.file("tool"), dir.file("a b.png"), dir.file("missing"), ""}));
   ASSERT_EQ(desktop().Spawns().size(), 2u);
   EXPECT_EQ(desktop().Spawns()[0].Program, dir.file("tool"));
   EXPECT_TRUE(desktop().Spawns()[0].Args.empty());
