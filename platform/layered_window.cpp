@@ -28,13 +28,25 @@ std::int32_t SetWindowLongA(HWND wnd, int index, std::int32_t value) {
 
 bool LayeredUpdateAvailable() { return WindowSystem::Exists() && WindowSystem::Current().desktop().LayeredSupported(); }
 
+namespace {
+// Exact rounded x / 255 for x <= 255 * 255, in 16-bit lanes.
+inline std::uint8_t Div255(std::uint16_t x) {
+  x = static_cast<std::uint16_t>(x + 0x80);
+  return static_cast<std::uint8_t>((x + (x >> 8)) >> 8);
+}
+}  // namespace
+
 void ApplyConstantAlpha(std::uint8_t* bytes, std::size_t count, std::uint8_t alpha) {
   if (alpha == 255) return;
-  const unsigned a = alpha;
-  for (std::size_t i = 0; i < count; ++i) {
-    const unsigned x = bytes[i] * a;  // exact rounded x / 255
-    bytes[i] = static_cast<std::uint8_t>(((x + 0x80) * 0x101) >> 16);
+  const std::uint16_t a = alpha;
+  // Blocks of a fixed size so that -O2 vectorises them; the rest one by one.
+  constexpr std::size_t kBlock = 32;
+  std::size_t i = 0;
+  for (; i + kBlock <= count; i += kBlock) {
+    std::uint8_t* p = bytes + i;
+    for (std::size_t k = 0; k < kBlock; ++k) p[k] = Div255(static_cast<std::uint16_t>(p[k] * a));
   }
+  for (; i < count; ++i) bytes[i] = Div255(static_cast<std::uint16_t>(bytes[i] * a));
 }
 
 bool UpdateLayeredWindow(HWND wnd, const std::uint8_t* bgra, int width, int height, int stride,

@@ -80,15 +80,17 @@ TEST_F(LayeredWindowTest, PresentShowsThePictureAtItsSizeAndAnUnchangedPosition)
 TEST_F(LayeredWindowTest, ConstantAlphaScalesEveryChannelLikeAFloatReference) {
   MessageLog log;
   const HWND wnd = CreateLayered(log);
-  // Every byte value, premultiplied-consistent: a grey ramp with alpha equal to colour.
-  std::vector<std::uint8_t> px(256 * 4);
-  for (int i = 0; i < 256; ++i) px[i * 4] = px[i * 4 + 1] = px[i * 4 + 2] = px[i * 4 + 3] = i;
+  // Every byte value, premultiplied-consistent: a grey ramp with alpha equal to colour; an
+  // odd width so that the row does not end on a whole block.
+  constexpr int kWidth = 259;
+  std::vector<std::uint8_t> px(kWidth * 4);
+  for (int i = 0; i < kWidth; ++i) px[i * 4] = px[i * 4 + 1] = px[i * 4 + 2] = px[i * 4 + 3] = 255 - i % 256;
   for (int alpha : {0, 1, 77, 128, 200, 254, 255}) {
     SCOPED_TRACE(alpha);
-    ASSERT_TRUE(UpdateLayeredWindow(wnd, px.data(), 256, 1, 256 * 4, static_cast<std::uint8_t>(alpha)));
+    ASSERT_TRUE(UpdateLayeredWindow(wnd, px.data(), kWidth, 1, kWidth * 4, static_cast<std::uint8_t>(alpha)));
     const auto& frame = desktop().Frames().back().Frame;
-    for (int i = 0; i < 256; ++i) {
-      const double expected = std::floor(i * alpha / 255.0 + 0.5);
+    for (int i = 0; i < kWidth; ++i) {
+      const double expected = std::floor((255 - i % 256) * alpha / 255.0 + 0.5);
       ASSERT_EQ(frame.Pixels[i * 4 + 3], expected) << "value " << i;
       ASSERT_EQ(frame.Pixels[i * 4], expected) << "value " << i;
     }
