@@ -76,7 +76,7 @@ TEST(ShellPlanTest, ItemsThatNameNothingOpenNothing) {
   for (const std::string& item : {std::string(""), dir.file("missing.txt"), dir.file("missing tool"),
                                  std::string("--help"), std::string("-x"), std::string("rm -rf nothing"),
                                  std::string("a; touch pwned"), std::string("$(touch pwned)"),
-                                 std::string("C:\\Windows\\notepad.exe"), std::string("no-such-program-anywhere"),
+                                 std::string("C:\\Programs\\tool.exe"), std::string("no-such-program-anywhere"),
                                  std::string("x:"), std::string("with\0nul", 8)}) {
     SCOPED_TRACE(item);
     EXPECT_EQ(PlanShellOpen(item, "OPEN"), std::nullopt);

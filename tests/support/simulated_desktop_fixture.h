@@ -12,8 +12,8 @@
 
 namespace testing_support {
 
-// The same without gtest, for fixtures of their own. Code that installs its window system
-// another way (a TApplication) hands it a SimulatedDesktop instead.
+// The window system on a simulated desktop, for fixtures of their own. Code that installs
+// its window system another way (a TApplication) hands it a SimulatedDesktop instead.
 class SimulatedWindowSystem {
  public:
   SimulatedWindowSystem();
