@@ -102,7 +102,7 @@ bool SimulatedDesktop::PumpOne() { return WindowSystem::Current().DispatchOne();
 
 void SimulatedDesktop::AdvanceTime(Clock::duration by) {
   now_ += by;
-  // Copy the keys first: reporting a timer may run nothing, but keeps us independent of it.
+  // Due timers are collected first and reported after the walk over the map.
   std::vector<std::pair<HWND, std::uintptr_t>> due;
   for (auto& [key, timer] : timers_) {
     if (timer.Due > now_) continue;

@@ -115,8 +115,15 @@ void DestroyWindow(HWND wnd) {
     if (rec->Destroying) return;  // DestroyWindow again from inside its own WM_DESTROY
     rec->Destroying = true;
   }
-  ws.procs().Send(wnd, WM_DESTROY);
-  ws.procs().Send(wnd, WM_NCDESTROY);
+  // A handler that throws still gets its window destroyed; the error is passed on after.
+  std::exception_ptr error;
+  for (UINT msg : {WM_DESTROY, WM_NCDESTROY}) {
+    try {
+      ws.procs().Send(wnd, msg);
+    } catch (...) {
+      if (!error) error = std::current_exception();
+    }
+  }
   ws.queue().RemoveWindow(wnd);
   ws.procs().Remove(wnd);
   auto& timers = ws.timers();
@@ -132,6 +139,7 @@ void DestroyWindow(HWND wnd) {
   }
   ws.RemoveRecord(wnd);
   ws.desktop().DestroyNativeWindow(wnd);
+  if (error) std::rethrow_exception(error);
 }
 
 bool IsWindow(HWND wnd) { return WindowSystem::Exists() && WindowSystem::Current().procs().Contains(wnd); }

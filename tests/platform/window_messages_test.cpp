@@ -61,6 +61,20 @@ TEST_F(WindowMessagesTest, DestroyWindowFromInsideItsOwnDestroyMessageRunsOnce) 
   EXPECT_FALSE(IsWindow(wnd));
 }
 
+TEST_F(WindowMessagesTest, HandlerThatThrowsOnDestroyStillLosesItsWindow) {
+  int ncdestroys = 0;
+  const HWND wnd = CreateHost({0, 0, 10, 10}, [&](TMessage& m) {
+    if (m.Msg == WM_DESTROY) throw std::runtime_error("broken destroy");
+    if (m.Msg == WM_NCDESTROY) ++ncdestroys;
+  });
+  PostMessage(wnd, WM_USER, 0, 0);
+  EXPECT_THROW(DestroyWindow(wnd), std::runtime_error);
+  EXPECT_FALSE(IsWindow(wnd));
+  EXPECT_EQ(ncdestroys, 1);
+  EXPECT_EQ(desktop().Window(wnd), nullptr);
+  EXPECT_EQ(Pump(), 0);
+}
+
 TEST_F(WindowMessagesTest, HandlerThatThrowsGoesToTheErrorReportAndDispatchGoesOn) {
   std::vector<std::string> reports;
   windows().OnException = [&](const std::exception& e) { reports.push_back(e.what()); };
