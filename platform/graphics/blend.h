@@ -49,8 +49,9 @@ void StoreRowCopyAvx2(const float* p, std::uint32_t* dst, int n);
 void StoreRowOverAvx2(const float* p, std::uint32_t* dst, int n);
 void LoadRowPremultipliedAvx2(const std::uint32_t* src, float* p, int n);
 void PremultiplyRowAvx2(const std::uint32_t* src, std::uint32_t* dst, int n);
-// dst[i] = row[index[i]] over dst[i], as BlendRowOver.
-void BlendRowOverGatherAvx2(const std::uint32_t* row, const int* index, std::uint32_t* dst, int n,
+// dst[i] = row[index[i]] over dst[i], as BlendRowOver; `index` rises, and row holds
+// rowLength pixels.
+void BlendRowOverGatherAvx2(const std::uint32_t* row, int rowLength, const int* index, std::uint32_t* dst, int n,
                             std::uint8_t alpha);
 // The weighted sum of `count` premultiplied float rows (sum of w[k] * rows[k]) stored as by
 // StoreRowOver (over = true) or StoreRowCopy, without an intermediate row.

@@ -146,16 +146,30 @@ DOCK_AVX2 inline __m256i Premultiply8(__m256i s) {
 
 }  // namespace
 
-DOCK_AVX2 void BlendRowOverGatherAvx2(const std::uint32_t* row, const int* index, std::uint32_t* dst, int n,
-                                     std::uint8_t alpha) {
+DOCK_AVX2 void BlendRowOverGatherAvx2(const std::uint32_t* row, int rowLength, const int* index, std::uint32_t* dst,
+                                     int n, std::uint8_t alpha) {
   const __m256 sScale = _mm256_set1_ps(static_cast<float>(alpha) / (255.0f * 255.0f));
   const int* base = reinterpret_cast<const int*>(row);
-  int i = 0;
-  // Plain loads beat the gather instruction on processors where it is microcoded.
   alignas(32) std::uint32_t gathered[8];
+  int i = 0;
   for (; i + 8 <= n; i += 8) {
-    for (int k = 0; k < 8; ++k) gathered[k] = row[index[i + k]];
-    Store8(dst + i, Over8(Load8(gathered), Load8(dst + i), alpha, sScale));
+    // The indices rise: when eight of them fall within 16 source pixels (any enlargement,
+    // shrinking up to 2:1), two loads and two permutes replace eight loads.
+    const int first = index[i];
+    const int span = index[i + 7] - first;
+    __m256i s;
+    if (span < 16 && first + 16 <= rowLength) {
+      const __m256i rel = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(index + i)),
+                                           _mm256_set1_epi32(first));
+      const __m256i lo = _mm256_permutevar8x32_epi32(Load8(row + first), rel);
+      const __m256i hi = _mm256_permutevar8x32_epi32(Load8(row + first + 8), rel);
+      s = _mm256_blendv_epi8(lo, hi, _mm256_cmpgt_epi32(rel, _mm256_set1_epi32(7)));
+    } else {
+      // Plain loads beat the gather instruction on processors where it is microcoded.
+      for (int k = 0; k < 8; ++k) gathered[k] = row[index[i + k]];
+      s = Load8(gathered);
+    }
+    Store8(dst + i, Over8(s, Load8(dst + i), alpha, sScale));
   }
   if (i < n) {
     const __m256i m = TailMask(n - i);

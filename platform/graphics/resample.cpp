@@ -115,7 +115,7 @@ void ResampleNearest(ConstPixelView source, PixelRect sr, PixelView dest, PixelR
     const std::uint32_t* src = SourceRow(source, sr.y + s.ymap[y - y0]);
     std::uint32_t* dst = DestRow(dest, y) + x0;
     if (vector && compositing == CompositingMode::SourceOver) {
-      BlendRowOverGatherAvx2(src, xmap, dst, n, alpha);
+      BlendRowOverGatherAvx2(src, source.width, xmap, dst, n, alpha);
       continue;
     }
     const bool direct = compositing == CompositingMode::SourceCopy && alpha == 255;

@@ -250,6 +250,9 @@ const ModeCase kModeCases[] = {
     {"Nearest_enlarge", 5, 5, 7, 16, 19, kOver, 255, 0},
     {"Nearest_alpha", 5, 13, 13, 5, 8, kOver, 220, 1},
     {"Nearest_1px", 5, 1, 1, 3, 4, kCopy, 255, 0},
+    // Wide rows: runs of eight destination pixels within 16 source pixels.
+    {"Nearest_wide_enlarge", 5, 40, 6, 57, 9, kOver, 255, 0},
+    {"Nearest_wide_shrink", 5, 50, 9, 27, 5, kOver, 255, 0},
     {"Bilinear_shrink", 3, 40, 33, 17, 14, kCopy, 255, 1},
     {"Bilinear_enlarge", 3, 6, 5, 19, 17, kCopy, 255, 1},
     {"Bilinear_mixed", 3, 9, 4, 4, 11, kOver, 255, 1},
