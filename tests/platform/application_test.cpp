@@ -21,6 +21,12 @@ class TPlainForm : public TForm {
   std::vector<std::string> events;
 };
 
+WindowParams Utility() {
+  WindowParams params;
+  params.kind = WindowParams::Kind::Utility;
+  return params;
+}
+
 class ApplicationTest : public ::testing::Test {
  protected:
   ApplicationTest() {
@@ -36,7 +42,7 @@ TEST_F(ApplicationTest, MessagesAreServedOneAtATimeInPostingOrderAndHandlersMayN
   std::vector<std::string> seen;
   HWND a = 0;
   HWND b = 0;
-  a = CreateWindowHandle({WindowParams::Kind::Utility}, [&](TMessage& m) {
+  a = CreateWindowHandle(Utility(), [&](TMessage& m) {
     seen.push_back("a" + std::to_string(m.WParam));
     if (m.WParam == 1) {
       // A nested pass from inside a handler serves what waits, in order.
@@ -45,7 +51,7 @@ TEST_F(ApplicationTest, MessagesAreServedOneAtATimeInPostingOrderAndHandlersMayN
       seen.push_back("a1 done");
     }
   });
-  b = CreateWindowHandle({WindowParams::Kind::Utility}, [&](TMessage& m) { seen.push_back("b" + std::to_string(m.WParam)); });
+  b = CreateWindowHandle(Utility(), [&](TMessage& m) { seen.push_back("b" + std::to_string(m.WParam)); });
   PostMessage(a, WM_USER, 1, 0);
   PostMessage(b, WM_USER, 2, 0);
   PostMessage(a, WM_USER, 3, 0);
@@ -59,7 +65,7 @@ TEST_F(ApplicationTest, MessagesAreServedOneAtATimeInPostingOrderAndHandlersMayN
 
 TEST_F(ApplicationTest, AnErrorThatReachesTheLoopIsReportedAndTheLoopGoesOn) {
   int served = 0;
-  const HWND w = CreateWindowHandle({WindowParams::Kind::Utility}, [&](TMessage& m) {
+  const HWND w = CreateWindowHandle(Utility(), [&](TMessage& m) {
     ++served;
     if (m.WParam == 1) throw Exception("The value can not be less than 0.01");
   });
