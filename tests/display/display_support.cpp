@@ -9,6 +9,7 @@
 
 #include "platform/qt_desktop.h"
 #include "platform/timers.h"
+#include "tests/support/temp_folder.h"
 
 namespace display_support {
 namespace {
@@ -57,7 +58,8 @@ Rgb Screenshot::At(int x, int y) const {
 }
 
 Screenshot TakeScreenshot() {
-  const std::string file = "display-shot.rgb";
+  testing_support::TempFolder dir;
+  const std::string file = dir.file("shot.rgb");
   if (!RunTool("import -window root -depth 8 rgb:" + file)) throw std::runtime_error("import failed");
   std::ifstream in(file, std::ios::binary);
   Screenshot shot;
