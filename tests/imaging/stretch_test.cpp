@@ -125,7 +125,9 @@ TEST(LoadFromFile, MissingOrBadFilesGiveAnEmptyImage) {
     std::fclose(f);
   }
   struct Case { const char* name; int width; };
-  for (const Case c : {Case{"ok.png", 3}, Case{"bad.png", 0}, Case{"empty.jpg", 0}, Case{"missing.png", 0}}) {
+  std::filesystem::create_directories(dir / "folder.png");
+  for (const Case c : {Case{"ok.png", 3}, Case{"bad.png", 0}, Case{"empty.jpg", 0}, Case{"missing.png", 0},
+                       Case{"folder.png", 0}}) {
     std::unique_ptr<gfx::Image> image;
     EXPECT_TRUE(LoadFromFile(image, (dir / c.name).string())) << c.name;
     ASSERT_TRUE(image) << c.name;
