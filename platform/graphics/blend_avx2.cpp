@@ -209,6 +209,11 @@ namespace {
 // Two premultiplied float pixels made straight: alpha that rounds to 0 gives transparent black.
 DOCK_AVX2 inline __m256i StraightTwo(__m256 v) {
   const __m256 a = AlphaOf(v);
+  // Opaque pixels (most of a picture) need no division: their colours are already straight.
+  if (_mm256_movemask_ps(_mm256_cmp_ps(a, _mm256_set1_ps(254.99f), _CMP_GE_OQ)) == 0xFF) {
+    const __m256 c = _mm256_min_ps(_mm256_max_ps(v, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
+    return _mm256_cvtps_epi32(_mm256_blend_ps(c, _mm256_set1_ps(255.0f), 0x88));
+  }
   const __m256 c = _mm256_min_ps(_mm256_max_ps(v, _mm256_setzero_ps()), a);
   const __m256 visible = _mm256_cmp_ps(a, _mm256_set1_ps(0.5f), _CMP_GE_OQ);
   const __m256 inv = _mm256_and_ps(visible, Div255By(a));
