@@ -23,7 +23,8 @@ std::set<std::string>& Keys() {
 // progress mark per finished benchmark.
 class MedianCollector : public benchmark::BenchmarkReporter {
  public:
-  std::map<std::string, double> medians;
+  std::map<std::string, double> medians;      // process CPU time, all threads
+  std::map<std::string, double> wallMedians;  // real time
   std::map<std::string, std::string> errors;
 
   bool ReportContext(const Context&) override { return true; }
@@ -36,6 +37,7 @@ class MedianCollector : public benchmark::BenchmarkReporter {
       }
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
         medians[name] = run.GetAdjustedCPUTime() * ToMicroseconds(run.time_unit);
+        wallMedians[name] = run.GetAdjustedRealTime() * ToMicroseconds(run.time_unit);
         std::fputc('.', stderr);
       }
     }
@@ -64,8 +66,11 @@ std::string Fixed(double v, int decimals) {
 
 void AddMeasurement(const std::string& key, std::function<void(benchmark::State&)> body) {
   if (!Keys().insert(key).second) return;
+  // Process CPU time: a library that hands work to a thread pool (QImage's smooth scaling
+  // does) is charged for all of it, not only for its calling thread's share.
   benchmark::RegisterBenchmark(key.c_str(), [body](benchmark::State& state) { body(state); })
-      ->Unit(benchmark::kMicrosecond);
+      ->Unit(benchmark::kMicrosecond)
+      ->MeasureProcessCPUTime();
 }
 
 void AddRow(Row row) { Rows().push_back(std::move(row)); }
@@ -76,6 +81,7 @@ int RunAndPrint(int argc, char** argv) {
   MedianCollector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
 
+  std::printf("times: median CPU time per call of the whole process (all threads), microseconds\n");
   std::printf("%-48s %10s  %-24s %10s %7s  %s\n", "row", "ours us", "best baseline", "its us", "ratio", "notes");
   double worstScale = 0.0, frameRatio = 0.0;
   bool sawScale = false, sawFrame = false;
@@ -101,6 +107,13 @@ int RunAndPrint(int argc, char** argv) {
     }
     if (const auto note = row.baselineNotes.find(bestLabel); note != row.baselineNotes.end())
       notes = note->second + (notes.empty() ? "" : "; ") + notes;
+    for (const auto& [label, key] : row.baselines) {
+      // Work spread over several threads shows as wall-clock time well below CPU time.
+      if (label != bestLabel) continue;
+      const double wall = collector.wallMedians[key];
+      if (wall > 0 && wall < 0.8 * best)
+        notes += (notes.empty() ? "" : "; ") + std::string("baseline uses threads (wall ") + Fixed(wall, 1) + " us)";
+    }
     const double ratio = best > 0 ? ours->second / best : 0.0;
     std::printf("%-48s %10s  %-24s %10s %7s  %s\n", row.name.c_str(), Fixed(ours->second, 1).c_str(),
                 bestLabel.c_str(), best > 0 ? Fixed(best, 1).c_str() : "-", best > 0 ? Fixed(ratio, 2).c_str() : "-",
