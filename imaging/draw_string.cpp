@@ -24,16 +24,16 @@ gfx::StringAlignment HorizontalAlignment(TAlignment a) {
   return gfx::StringAlignment::Near;
 }
 
-bool Draw(gfx::Graphics& graphics, const std::string& text, const TDrawFont& font, TAlignment alignment,
+bool Draw(gfx::Graphics& graphics, const std::string& text, const platform::TFont& font, TAlignment alignment,
           TTextLayout layout, TTextRendering rendering, const platform::TRect& rect, std::uint8_t alpha) {
-  const gfx::SolidBrush brush{ColorToARGB(font.Color, alpha)};
+  const gfx::SolidBrush brush{ColorToARGB(font.Color(), alpha)};
   const gfx::RectF box{static_cast<float>(rect.Left), static_cast<float>(rect.Top),
                        static_cast<float>(static_cast<double>(rect.Right) - rect.Left),
                        static_cast<float>(static_cast<double>(rect.Bottom) - rect.Top)};
-  std::unique_ptr<gfx::FontFamily> family = gfx::FontFamily::FromName(gfx::SystemToUtf16(font.Name));
+  std::unique_ptr<gfx::FontFamily> family = gfx::FontFamily::FromName(gfx::SystemToUtf16(font.Name()));
   if (!family) family = gfx::FontFamily::GenericSansSerif();
-  const float em = static_cast<float>(font.Height < 0 ? -static_cast<long long>(font.Height) : font.Height);
-  const int style = FontStyleBits(font.Style);
+  const float em = static_cast<float>(font.Height() < 0 ? -static_cast<long long>(font.Height()) : font.Height());
+  const int style = FontStyleBits(font.Style());
   gfx::Font made(*family, em, style, gfx::Unit::Pixel);
   gfx::StringFormat format;
   format.Align = HorizontalAlignment(alignment);
@@ -44,16 +44,16 @@ bool Draw(gfx::Graphics& graphics, const std::string& text, const TDrawFont& fon
 
 }  // namespace
 
-int FontStyleBits(unsigned Style) {
+int FontStyleBits(platform::TFontStyles Style) {
   int bits = gfx::FontStyleRegular;
-  if (Style & fsBoldBit) bits |= gfx::FontStyleBold;
-  if (Style & fsItalicBit) bits |= gfx::FontStyleItalic;
-  if (Style & fsUnderlineBit) bits |= gfx::FontStyleUnderline;
-  if (Style & fsStrikeOutBit) bits |= gfx::FontStyleStrikeout;
+  if (Style & platform::FontStyleBit(platform::fsBold)) bits |= gfx::FontStyleBold;
+  if (Style & platform::FontStyleBit(platform::fsItalic)) bits |= gfx::FontStyleItalic;
+  if (Style & platform::FontStyleBit(platform::fsUnderline)) bits |= gfx::FontStyleUnderline;
+  if (Style & platform::FontStyleBit(platform::fsStrikeOut)) bits |= gfx::FontStyleStrikeout;
   return bits;
 }
 
-bool DrawString(gfx::DeviceBitmap32& ADC, const std::string& AString, const TDrawFont& AFont, TAlignment AAlignment,
+bool DrawString(gfx::DeviceBitmap32& ADC, const std::string& AString, const platform::TFont& AFont, TAlignment AAlignment,
                 TTextLayout ATextLayout, TTextRendering ATextRendering, const platform::TRect& ARect,
                 std::uint8_t AAlphaValue) {
   return Logged(kPrefix, [&] {
@@ -62,7 +62,7 @@ bool DrawString(gfx::DeviceBitmap32& ADC, const std::string& AString, const TDra
   });
 }
 
-bool DrawString(TBitmap32& ABitmap, const std::string& AString, const TDrawFont& AFont, TAlignment AAlignment,
+bool DrawString(TBitmap32& ABitmap, const std::string& AString, const platform::TFont& AFont, TAlignment AAlignment,
                 TTextLayout ATextLayout, TTextRendering ATextRendering, const platform::TRect& ARect,
                 std::uint8_t AAlphaValue) {
   return Logged(kPrefix, [&] {

@@ -6,6 +6,7 @@
 
 #include "imaging/bitmap32.h"
 #include "platform/color.h"
+#include "platform/font.h"
 #include "platform/graphics/device_bitmap32.h"
 #include "platform/messages.h"
 
@@ -23,30 +24,17 @@ enum TTextRendering : std::uint8_t {
   trHintClearTypeGridFit,
 };
 
-// Font style bits as the platform's font keeps them: element i of the set is bit i.
-enum TFontStyleBit : unsigned { fsBoldBit = 1u << 0, fsItalicBit = 1u << 1, fsUnderlineBit = 1u << 2, fsStrikeOutBit = 1u << 3 };
-
-// What DrawString takes of a font: the family name, the height in pixels (negative for the
-// character height without internal leading; the em size is its absolute value), the style
-// bits and the colour (used as stored: a system-colour code is not translated).
-struct TDrawFont {
-  std::string Name;
-  int Height = 0;
-  unsigned Style = 0;
-  platform::TColor Color = 0;
-};
-
 // Draws AString in ARect: words wrap at its width, the text is clipped to it, placed by
 // AAlignment and ATextLayout; the colour is the font's with alpha AAlphaValue. A family that
 // does not exist is replaced by the generic sans-serif one. True when the text was drawn.
-bool DrawString(platform::graphics::DeviceBitmap32& ADC, const std::string& AString, const TDrawFont& AFont,
+bool DrawString(platform::graphics::DeviceBitmap32& ADC, const std::string& AString, const platform::TFont& AFont,
                 TAlignment AAlignment, TTextLayout ATextLayout, TTextRendering ATextRendering,
                 const platform::TRect& ARect, std::uint8_t AAlphaValue);
-bool DrawString(TBitmap32& ABitmap, const std::string& AString, const TDrawFont& AFont, TAlignment AAlignment,
+bool DrawString(TBitmap32& ABitmap, const std::string& AString, const platform::TFont& AFont, TAlignment AAlignment,
                 TTextLayout ATextLayout, TTextRendering ATextRendering, const platform::TRect& ARect,
                 std::uint8_t AAlphaValue);
 
 // The service's style bits for a font's style set: Bold 1, Italic 2, Underline 4, Strikeout 8.
-int FontStyleBits(unsigned Style);
+int FontStyleBits(platform::TFontStyles Style);
 
 }  // namespace imaging

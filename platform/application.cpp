@@ -15,12 +15,23 @@ TApplication::TApplication(std::unique_ptr<Desktop> desktop)
     if (FMainForm) FMainForm->Close();
     else Terminate();
   };
+  // The process ends right after this: the forms go now so that they can save what they keep.
+  FWindows->desktop().OnDisplayLost = [this] {
+    Terminate();
+    DestroyForms();
+  };
+}
+
+void TApplication::DestroyForms() {
+  FMainForm = nullptr;
+  while (ComponentCount() > 0) RemoveComponent(Components(ComponentCount() - 1)).reset();
 }
 
 TApplication::~TApplication() {
   // The forms go while the window system they live in still exists.
   TComponent::BeforeDestruction();
   FWindows->desktop().OnEndSession = nullptr;
+  FWindows->desktop().OnDisplayLost = nullptr;
   FWindows.reset();
   if (Application == this) Application = nullptr;
 }

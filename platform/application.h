@@ -37,6 +37,9 @@ class TApplication : public TComponent {
   // The standard error report: the message is shown to the user and the program goes on.
   void HandleException(const std::exception& e);
 
+  // Destroys every form, last created first (each fires its OnDestroy).
+  void DestroyForms();
+
   std::string Title = "dock";
   WindowSystem& Windows() { return *FWindows; }
   void Notification(TComponent* AComponent, TOperation Operation) override;

@@ -156,6 +156,17 @@ TEST_F(Launcher, AnUnwritableSettingsFileIsReportedAndTheProgramStillEnds) {
   EXPECT_EQ(reports_[0].Text, "Unable to write to " + dir_.file("config.ini"));
 }
 
+TEST_F(Launcher, LosingTheDisplayStillWritesTheSettings) {
+  Start()->FButtons[2].Hint = "kept";
+  desktop_->TriggerDisplayLost();
+  EXPECT_TRUE(app_->Terminated());
+  EXPECT_EQ(app_->MainForm(), nullptr);
+  EXPECT_NE(dir_.Read("config.ini").find("[button2]\nNormal_state=0.699999988079071\nElevated_state=0.800000011920929\n"
+                                        "Raised_state=1\nEffect_count_step=20\nInterpolation_Style=8\nPicture=\n"
+                                        "Command=\nHint=kept\n"),
+            std::string::npos);
+}
+
 TEST(ButtonSettings, TextsAreCutTo255CharactersAndCopiedWhole) {
   TButtonSettings a;
   a.Command = std::string(256, 'x');

@@ -38,14 +38,32 @@ Ink Measure(const TBitmap32& b, std::uint32_t rgb) {
   return ink;
 }
 
-TDrawFont Sans(unsigned style = 0, platform::TColor color = 0x3060C0) { return {"DejaVu Sans", -16, style, color}; }
+platform::TFontStyles Bit(platform::TFontStyle s) { return platform::FontStyleBit(s); }
 
-Ink Draw(const std::string& text, const TDrawFont& font, platform::TRect rect = {10, 5, 190, 45},
+platform::TFont Font(const std::string& name, int height, platform::TFontStyles style = 0, platform::TColor color = 0) {
+  platform::TFont font;
+  font.SetName(name);
+  font.SetHeight(height);
+  font.SetStyle(style);
+  font.SetColor(color);
+  return font;
+}
+
+platform::TFont Sans(platform::TFontStyles style = 0, platform::TColor color = 0x3060C0) {
+  platform::TFont font;
+  font.SetName("DejaVu Sans");
+  font.SetHeight(-16);
+  font.SetStyle(style);
+  font.SetColor(color);
+  return font;
+}
+
+Ink Draw(const std::string& text, const platform::TFont& font, platform::TRect rect = {10, 5, 190, 45},
          std::uint8_t alpha = 255, TTextRendering rendering = trHintAntiAlias) {
   TBitmap32 b;
   b.SetSize(200, 60);
   EXPECT_TRUE(DrawString(b, text, font, taLeftJustify, tlTop, rendering, rect, alpha));
-  const auto c = static_cast<std::uint32_t>(font.Color);
+  const auto c = static_cast<std::uint32_t>(font.Color());
   return Measure(b, (c & 0xFF) << 16 | (c & 0xFF00) | ((c >> 16) & 0xFF));
 }
 
@@ -56,7 +74,7 @@ TEST(DrawString, StyleBits) {
     const int want = (set & 1 ? 1 : 0) + (set & 2 ? 2 : 0) + (set & 4 ? 4 : 0) + (set & 8 ? 8 : 0);
     EXPECT_EQ(FontStyleBits(set), want) << set;
   }
-  EXPECT_EQ(FontStyleBits(fsBoldBit | fsUnderlineBit | fsStrikeOutBit), 13);
+  EXPECT_EQ(FontStyleBits(Bit(platform::fsBold) | Bit(platform::fsUnderline) | Bit(platform::fsStrikeOut)), 13);
 }
 
 TEST(DrawString, OntoABitmap32) {
@@ -68,8 +86,8 @@ TEST(DrawString, OntoABitmap32) {
   EXPECT_GE(plain.minY, 5);
   EXPECT_LT(plain.maxY, 45);
 
-  EXPECT_GT(Draw("Hello dock", Sans(fsBoldBit)).count, plain.count * 11 / 10);
-  EXPECT_GT(Draw("Hello dock", Sans(fsUnderlineBit)).widestRow, plain.widestRow + 20);
+  EXPECT_GT(Draw("Hello dock", Sans(Bit(platform::fsBold))).count, plain.count * 11 / 10);
+  EXPECT_GT(Draw("Hello dock", Sans(Bit(platform::fsUnderline))).widestRow, plain.widestRow + 20);
   EXPECT_EQ(Draw("Hello dock", Sans(), {10, 5, 190, 45}, 0).count, 0);
   EXPECT_LE(Draw("Hello dock", Sans(), {10, 5, 190, 45}, 100).maxAlpha, 100u);
   // A system-colour code is used as stored: its low bytes are the colour.
@@ -87,8 +105,8 @@ TEST(DrawString, UnknownFamilyFallsBackToSansSerif) {
   a.SetSize(120, 30);
   b.SetSize(120, 30);
   const platform::TRect r{0, 0, 120, 30};
-  ASSERT_TRUE(DrawString(a, "Fallback", {"No Such Family 42", 14, 0, 0}, taCenter, tlCenter, trHintAntiAliasGridFit, r, 255));
-  ASSERT_TRUE(DrawString(b, "Fallback", {"sans-serif", 14, 0, 0}, taCenter, tlCenter, trHintAntiAliasGridFit, r, 255));
+  ASSERT_TRUE(DrawString(a, "Fallback", Font("No Such Family 42", 14), taCenter, tlCenter, trHintAntiAliasGridFit, r, 255));
+  ASSERT_TRUE(DrawString(b, "Fallback", Font("sans-serif", 14), taCenter, tlCenter, trHintAntiAliasGridFit, r, 255));
   EXPECT_GT(Measure(a, 0).count, 20);
   EXPECT_TRUE(SamePixels(a, b));
 }
