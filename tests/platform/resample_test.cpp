@@ -14,28 +14,14 @@
 
 #include "platform/graphics/blend.h"
 #include "platform/graphics/pixel_kernels.h"
+#include "tests/platform/pixel_test_support.h"
 
 namespace pg = platform::graphics;
 
 namespace {
 
-// Runs `body` with the scalar row kernels and, where the processor has them, with the
-// vector ones: both must meet the same expectations.
-template <class Body>
-void ForEachKernelSet(Body body) {
-  const bool was = pg::VectorKernelsInUse();
-  pg::UseVectorKernels(false);
-  {
-    SCOPED_TRACE("scalar kernels");
-    body();
-  }
-  if (pg::VectorKernelsAvailable()) {
-    pg::UseVectorKernels(true);
-    SCOPED_TRACE("vector kernels");
-    body();
-  }
-  pg::UseVectorKernels(was);
-}
+using pixel_test::Channel;
+using pixel_test::ForEachKernelSet;
 
 using Pixels = std::vector<std::uint32_t>;
 
@@ -51,8 +37,6 @@ struct Picture {
     return {reinterpret_cast<const std::uint8_t*>(px.data()), width, height, width * 4};
   }
 };
-
-int Channel(std::uint32_t p, int c) { return (p >> (8 * c)) & 0xFF; }
 
 // Random straight pixels: a third transparent with loud hidden colours, a third opaque,
 // the rest partly transparent.
