@@ -193,7 +193,29 @@ DOCK_AVX2 void PremultiplyRowAvx2(const std::uint32_t* src, std::uint32_t* dst, 
 DOCK_AVX2 void LoadRowPremultipliedAvx2(const std::uint32_t* src, float* p, int n) {
   const __m256 k1_255 = _mm256_set1_ps(1.0f / 255.0f);
   const __m256 one = _mm256_set1_ps(1.0f);
+  const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   int i = 0;
+  // Icons are mostly runs of clear or opaque pixels: those need no multiplication.
+  for (; i + 8 <= n; i += 8) {
+    const __m256i eight = Load8(src + i);
+    float* out = p + 4 * i;
+    if (_mm256_testz_si256(eight, alphaBits)) {
+      for (int k = 0; k < 4; ++k) _mm256_storeu_ps(out + 8 * k, _mm256_setzero_ps());
+      continue;
+    }
+    const bool opaque = _mm256_testc_si256(eight, alphaBits);
+    for (int k = 0; k < 4; ++k) {
+      const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + i + 2 * k));
+      const __m256 v = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(two));
+      if (opaque) {
+        _mm256_storeu_ps(out + 8 * k, v);
+        continue;
+      }
+      const __m256 a = _mm256_permute_ps(v, _MM_SHUFFLE(3, 3, 3, 3));
+      const __m256 f = _mm256_blend_ps(_mm256_mul_ps(a, k1_255), one, 0x88);
+      _mm256_storeu_ps(out + 8 * k, _mm256_mul_ps(v, f));
+    }
+  }
   for (; i + 2 <= n; i += 2) {
     const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + i));
     const __m256 v = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(two));
@@ -267,6 +289,25 @@ DOCK_AVX2 void StoreRowOverAvx2(const float* p, std::uint32_t* dst, int n) {
 DOCK_AVX2 void StoreWeightedRowsAvx2(const float* const* rows, const float* w, int count, std::uint32_t* dst, int n,
                                      bool over) {
   int i = 0;
+  // Eight pixels at a time: the row pointer and the broadcast weight are paid once per four
+  // registers.
+  for (; i + 8 <= n; i += 8) {
+    const __m256 w0 = _mm256_set1_ps(w[0]);
+    __m256 v0 = _mm256_mul_ps(_mm256_loadu_ps(rows[0] + 4 * i), w0);
+    __m256 v1 = _mm256_mul_ps(_mm256_loadu_ps(rows[0] + 4 * i + 8), w0);
+    __m256 v2 = _mm256_mul_ps(_mm256_loadu_ps(rows[0] + 4 * i + 16), w0);
+    __m256 v3 = _mm256_mul_ps(_mm256_loadu_ps(rows[0] + 4 * i + 24), w0);
+    for (int k = 1; k < count; ++k) {
+      const float* r = rows[k] + 4 * i;
+      const __m256 wk = _mm256_set1_ps(w[k]);
+      v0 = _mm256_fmadd_ps(_mm256_loadu_ps(r), wk, v0);
+      v1 = _mm256_fmadd_ps(_mm256_loadu_ps(r + 8), wk, v1);
+      v2 = _mm256_fmadd_ps(_mm256_loadu_ps(r + 16), wk, v2);
+      v3 = _mm256_fmadd_ps(_mm256_loadu_ps(r + 24), wk, v3);
+    }
+    StoreFour(v0, v1, dst + i, over);
+    StoreFour(v2, v3, dst + i + 4, over);
+  }
   for (; i + 4 <= n; i += 4) {
     __m256 v0 = _mm256_mul_ps(_mm256_loadu_ps(rows[0] + 4 * i), _mm256_set1_ps(w[0]));
     __m256 v1 = _mm256_mul_ps(_mm256_loadu_ps(rows[0] + 4 * i + 8), _mm256_set1_ps(w[0]));

@@ -154,11 +154,17 @@ void ResampleSeparable(ConstPixelView source, PixelRect sr, PixelView dest, Pixe
   for (int i = 0; i < n; ++i) startRel[i] = wx.start[i] - colLo;
 
   const std::size_t rowFloats = static_cast<std::size_t>(n) * 4;
-  // Two pixels of zeros past the end: the vector pass reads whole pairs of taps.
-  s.prow.assign(static_cast<std::size_t>(colHi - colLo + 2) * 4, 0.0f);
-  s.ring.resize(rowFloats * ty);
+  // Source rows are filtered horizontally a few at a time (each weight loaded serves them
+  // all), so the ring keeps that many rows beyond one destination row's window: a batch
+  // never evicts a row the current destination row still reads.
+  const int ringRows = ty + kRowsPerBatch - 1;
+  const int lastRow = wy.start[y1 - y0 - 1] + ty;  // one past the last source row read
+  const std::size_t premulFloats = static_cast<std::size_t>(colHi - colLo + 2) * 4;
+  // Two pixels of zeros past the end of each: the vector pass reads whole pairs of taps.
+  s.prow.assign(premulFloats * kRowsPerBatch, 0.0f);
+  s.ring.resize(rowFloats * ringRows);
   s.acc.resize(rowFloats);
-  s.slotRow.assign(ty, -1);
+  s.slotRow.assign(ringRows, -1);
 
   const bool vector = VectorKernelsInUse();
   if (vector && cx.pairWeights.empty()) {
@@ -184,12 +190,22 @@ void ResampleSeparable(ConstPixelView source, PixelRect sr, PixelView dest, Pixe
     }
   }
 
-  auto filterRow = [&](int r, float* out) {
-    LoadRowPremultiplied(SourceRow(source, sr.y + r) + sr.x + colLo, s.prow.data(), colHi - colLo);
+  // Filters row r and the missing rows after it, up to a batch.
+  auto filterRows = [&](int r) {
+    const float* in[kRowsPerBatch];
+    float* out[kRowsPerBatch];
+    int count = 0;
+    for (int row = r; count < kRowsPerBatch && row < lastRow && s.slotRow[row % ringRows] != row; ++row, ++count) {
+      float* p = s.prow.data() + premulFloats * count;
+      LoadRowPremultiplied(SourceRow(source, sr.y + row) + sr.x + colLo, p, colHi - colLo);
+      in[count] = p;
+      out[count] = s.ring.data() + rowFloats * (row % ringRows);
+      s.slotRow[row % ringRows] = row;
+    }
     if (vector)
-      FilterRowAvx2(s.prow.data(), startRel.data(), wx.weights.data(), cx.pairWeights.data(), tx, n, out);
+      FilterRowsAvx2(in, count, startRel.data(), wx.weights.data(), cx.pairWeights.data(), tx, n, out);
     else
-      FilterRowScalar(s.prow.data(), startRel.data(), wx.weights.data(), tx, n, out);
+      FilterRowsScalar(in, count, startRel.data(), wx.weights.data(), tx, n, out);
   };
 
   // The constant alpha scales colour and alpha alike in premultiplied space.
@@ -203,12 +219,9 @@ void ResampleSeparable(ConstPixelView source, PixelRect sr, PixelView dest, Pixe
     for (int k = 0; k < ty; ++k) {
       if (w[k] == 0.0f) continue;
       const int r = s0 + k;
-      const int slot = r % ty;
+      const int slot = r % ringRows;
+      if (s.slotRow[slot] != r) filterRows(r);
       float* ringRow = s.ring.data() + rowFloats * slot;
-      if (s.slotRow[slot] != r) {
-        filterRow(r, ringRow);
-        s.slotRow[slot] = r;
-      }
       s.rows[used] = ringRow;
       s.rowWeights[used] = w[k] * alphaScale;
       ++used;
@@ -239,6 +252,11 @@ void FilterRowScalar(const float* prow, const int* start, const float* weights, 
     case 4: FilterRowFixed<4>(prow, start, weights, taps, n, out); break;
     default: FilterRowFixed<0>(prow, start, weights, taps, n, out); break;
   }
+}
+
+void FilterRowsScalar(const float* const* prows, int rowCount, const int* start, const float* weights, int taps,
+                      int n, float* const* outs) {
+  for (int r = 0; r < rowCount; ++r) FilterRowScalar(prows[r], start, weights, taps, n, outs[r]);
 }
 
 void AccumulateRowsScalar(const float* const* rows, const float* w, int count, float* __restrict acc, int length) {

@@ -42,6 +42,12 @@ constexpr int kPairedTapsMax = 4;
 void FilterRowScalar(const float* prow, const int* start, const float* weights, int taps, int n, float* out);
 void FilterRowAvx2(const float* prow, const int* start, const float* weights, const float* pairWeights, int taps,
                    int n, float* out);
+// The horizontal pass over rowCount rows with the same weights: outs[r] from prows[r].
+constexpr int kRowsPerBatch = 4;
+void FilterRowsScalar(const float* const* prows, int rowCount, const int* start, const float* weights, int taps,
+                      int n, float* const* outs);
+void FilterRowsAvx2(const float* const* prows, int rowCount, const int* start, const float* weights,
+                    const float* pairWeights, int taps, int n, float* const* outs);
 // Vertical: acc[i] = sum over k < count of w[k] * rows[k][i].
 void AccumulateRowsScalar(const float* const* rows, const float* w, int count, float* acc, int length);
 

@@ -28,15 +28,23 @@ DOCK_AVX2 void FilterPairs(const float* prow, const int* start, const float* pai
   }
 }
 
-DOCK_AVX2 void FilterSingles(const float* prow, const int* start, const float* tapPairs, int taps, int n,
-                             float* out) {
+// Rows rows at once: each weight register loaded serves every row.
+template <int Rows>
+DOCK_AVX2 void FilterSingles(const float* const* prows, const int* start, const float* tapPairs, int taps, int n,
+                             float* const* outs) {
   const int groups = (taps + 1) / 2;
   for (int i = 0; i < n; ++i) {
-    const float* p = prow + 4 * start[i];
+    const int offset = 4 * start[i];
     const float* w = tapPairs + static_cast<std::size_t>(i) * groups * 8;
-    __m256 acc = _mm256_mul_ps(_mm256_loadu_ps(p), _mm256_loadu_ps(w));
-    for (int g = 1; g < groups; ++g) acc = _mm256_fmadd_ps(_mm256_loadu_ps(p + 8 * g), _mm256_loadu_ps(w + 8 * g), acc);
-    _mm_storeu_ps(out + 4 * i, _mm_add_ps(_mm256_castps256_ps128(acc), _mm256_extractf128_ps(acc, 1)));
+    __m256 acc[Rows];
+    const __m256 w0 = _mm256_loadu_ps(w);
+    for (int r = 0; r < Rows; ++r) acc[r] = _mm256_mul_ps(_mm256_loadu_ps(prows[r] + offset), w0);
+    for (int g = 1; g < groups; ++g) {
+      const __m256 wg = _mm256_loadu_ps(w + 8 * g);
+      for (int r = 0; r < Rows; ++r) acc[r] = _mm256_fmadd_ps(_mm256_loadu_ps(prows[r] + offset + 8 * g), wg, acc[r]);
+    }
+    for (int r = 0; r < Rows; ++r)
+      _mm_storeu_ps(outs[r] + 4 * i, _mm_add_ps(_mm256_castps256_ps128(acc[r]), _mm256_extractf128_ps(acc[r], 1)));
   }
 }
 
@@ -45,7 +53,7 @@ DOCK_AVX2 void FilterSingles(const float* prow, const int* start, const float* t
 DOCK_AVX2 void FilterRowAvx2(const float* prow, const int* start, const float* weights, const float* pairWeights,
                              int taps, int n, float* out) {
   if (taps > kPairedTapsMax) {
-    FilterSingles(prow, start, pairWeights, taps, n, out);
+    FilterSingles<1>(&prow, start, pairWeights, taps, n, &out);
     return;
   }
   const int pairs = n / 2;
@@ -56,6 +64,16 @@ DOCK_AVX2 void FilterRowAvx2(const float* prow, const int* start, const float* w
     case 4: FilterPairs<4>(prow, start, pairWeights, taps, pairs, out); break;
   }
   if (n % 2) FilterRowScalar(prow, start + n - 1, weights + static_cast<std::size_t>(n - 1) * taps, taps, 1, out + 4 * (n - 1));
+}
+
+DOCK_AVX2 void FilterRowsAvx2(const float* const* prows, int rowCount, const int* start, const float* weights,
+                              const float* pairWeights, int taps, int n, float* const* outs) {
+  int r = 0;
+  if (taps > kPairedTapsMax) {
+    for (; r + 4 <= rowCount; r += 4) FilterSingles<4>(prows + r, start, pairWeights, taps, n, outs + r);
+    for (; r + 2 <= rowCount; r += 2) FilterSingles<2>(prows + r, start, pairWeights, taps, n, outs + r);
+  }
+  for (; r < rowCount; ++r) FilterRowAvx2(prows[r], start, weights, pairWeights, taps, n, outs[r]);
 }
 
 DOCK_AVX2 void GatherRowAvx2(const std::uint32_t* row, const int* index, std::uint32_t* out, int n) {
