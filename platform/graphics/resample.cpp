@@ -27,6 +27,7 @@ struct Scratch {
   std::vector<int> xmap, ymap;
   std::vector<std::uint32_t> row;
   std::vector<float> prow, ring, acc, rowWeights;
+  std::vector<std::int16_t> prowFixed;
   std::vector<int> slotRow, startRel;
   std::vector<const float*> rows;
   std::vector<double> taps;
@@ -50,6 +51,10 @@ struct CachedAxis {
   AxisKey key{ResampleFilter::Nearest, 0, 0, 0, 0};
   AxisWeights weights;
   std::vector<float> pairWeights;  // for the vector pass; empty until first needed
+  // For the fixed-point pass of wide filters; empty until first needed.
+  std::vector<std::int16_t> quadWeights;
+  int quads = 0;
+  int weightScale = 0;
   unsigned long long lastUse = 0;
 };
 
@@ -66,10 +71,52 @@ CachedAxis& AxisTable(const AxisKey& key) {
   }
   oldest->lastUse = 0;  // not valid until built
   oldest->pairWeights.clear();
+  oldest->quadWeights.clear();
   BuildAxisWeights(key.filter, key.srcLen, key.destLen, key.first, key.last, oldest->weights);
   oldest->key = key;
   oldest->lastUse = ++clock;
   return *oldest;
+}
+
+// The fixed-point layout of an axis's weights (see resample.h). The scale is the largest
+// power of two that keeps every weight and every running sum within its lanes; rounding
+// leftovers go to each pixel's largest weight so that its weights still sum to the scale.
+void BuildQuadWeights(CachedAxis& c) {
+  const AxisWeights& aw = c.weights;
+  const int taps = aw.taps;
+  const int n = static_cast<int>(aw.start.size());
+  double largest = 0.0, widest = 0.0;
+  for (int i = 0; i < n; ++i) {
+    double sumAbs = 0.0;
+    for (int k = 0; k < taps; ++k) {
+      const double w = std::fabs(aw.weights[static_cast<std::size_t>(i) * taps + k]);
+      largest = std::max(largest, w);
+      sumAbs += w;
+    }
+    widest = std::max(widest, sumAbs);
+  }
+  // |value| <= 32768: weights below 32767 and sums of |weight| below 2^31 / 32768.
+  int scale = 1 << 15;
+  while (scale > 1 && (largest * scale + 1 >= 32767.0 || (widest * scale + taps) * 32768.0 >= 2147483647.0))
+    scale >>= 1;
+  c.weightScale = scale;
+  c.quads = (taps + 3) / 4;
+  c.quadWeights.assign(static_cast<std::size_t>(n) * c.quads * 16, 0);
+  std::vector<long> q(taps);
+  for (int i = 0; i < n; ++i) {
+    long sum = 0;
+    int big = 0;
+    for (int k = 0; k < taps; ++k) {
+      const float w = aw.weights[static_cast<std::size_t>(i) * taps + k];
+      q[k] = std::lround(static_cast<double>(w) * scale);
+      sum += q[k];
+      if (std::fabs(w) > std::fabs(aw.weights[static_cast<std::size_t>(i) * taps + big])) big = k;
+    }
+    q[big] += scale - sum;
+    std::int16_t* out = c.quadWeights.data() + static_cast<std::size_t>(i) * c.quads * 16;
+    for (int k = 0; k < taps; ++k)
+      for (int rep = 0; rep < 4; ++rep) out[(k / 4) * 16 + (k % 4 / 2) * 8 + 2 * rep + k % 2] = static_cast<std::int16_t>(q[k]);
+  }
 }
 
 inline const std::uint32_t* SourceRow(const ConstPixelView& v, int y) {
@@ -190,8 +237,39 @@ void ResampleSeparable(ConstPixelView source, PixelRect sr, PixelView dest, Pixe
     }
   }
 
+  const bool fixed = tx > kPairedTapsMax;
+  const std::size_t fixedValues = static_cast<std::size_t>(colHi - colLo + kFixedRowPadding) * 4;
+  if (fixed) {
+    if (cx.quadWeights.empty()) BuildQuadWeights(cx);
+    s.prowFixed.assign(fixedValues * 2 * kRowsPerBatch, 0);
+  }
+
   // Filters row r and the missing rows after it, up to a batch.
   auto filterRows = [&](int r) {
+    if (fixed) {
+      const std::int16_t* even[kRowsPerBatch];
+      const std::int16_t* odd[kRowsPerBatch];
+      float* out[kRowsPerBatch];
+      int count = 0;
+      for (int row = r; count < kRowsPerBatch && row < lastRow && s.slotRow[row % ringRows] != row; ++row, ++count) {
+        std::int16_t* e = s.prowFixed.data() + fixedValues * 2 * count;
+        std::int16_t* o = e + fixedValues;
+        const std::uint32_t* src = SourceRow(source, sr.y + row) + sr.x + colLo;
+        if (vector)
+          PremultiplyRowFixedAvx2(src, e, o, colHi - colLo);
+        else
+          PremultiplyRowFixedScalar(src, e, o, colHi - colLo);
+        even[count] = e;
+        odd[count] = o;
+        out[count] = s.ring.data() + rowFloats * (row % ringRows);
+        s.slotRow[row % ringRows] = row;
+      }
+      if (vector)
+        FilterRowsFixedAvx2(even, odd, count, startRel.data(), cx.quadWeights.data(), cx.quads, cx.weightScale, n, out);
+      else
+        FilterRowsFixedScalar(even, odd, count, startRel.data(), cx.quadWeights.data(), cx.quads, cx.weightScale, n, out);
+      return;
+    }
     const float* in[kRowsPerBatch];
     float* out[kRowsPerBatch];
     int count = 0;
@@ -257,6 +335,48 @@ void FilterRowScalar(const float* prow, const int* start, const float* weights, 
 void FilterRowsScalar(const float* const* prows, int rowCount, const int* start, const float* weights, int taps,
                       int n, float* const* outs) {
   for (int r = 0; r < rowCount; ++r) FilterRowScalar(prows[r], start, weights, taps, n, outs[r]);
+}
+
+void PremultiplyRowFixedScalar(const std::uint32_t* src, std::int16_t* even, std::int16_t* odd, int n) {
+  // Value c of pixel x, paired up from pixel `first` on (see resample.h); past n, zero.
+  auto put = [](std::int16_t* row, int first, int x, int c, std::int16_t v) {
+    row[8 * ((x - first) / 2) + 2 * c + (x - first) % 2] = v;
+  };
+  for (int x = 0; x < n + 8; ++x) {
+    for (int c = 0; c < 4; ++c) {
+      std::int16_t v = 0;
+      if (x < n) {
+        const std::uint32_t px = src[x];
+        const std::uint32_t a = px >> 24;
+        const std::uint32_t value = c < 3 ? ((px >> (8 * c)) & 0xFF) * a : a * 255;
+        v = static_cast<std::int16_t>(static_cast<int>(value) - 32768);
+      }
+      put(even, 0, x, c, v);
+      if (x >= 1) put(odd, 1, x, c, v);
+    }
+  }
+}
+
+void FilterRowsFixedScalar(const std::int16_t* const* evenRows, const std::int16_t* const* oddRows, int rowCount,
+                           const int* start, const std::int16_t* quadWeights, int quads, int weightScale, int n,
+                           float* const* outs) {
+  const float scale = 1.0f / (255.0f * static_cast<float>(weightScale));
+  const float offset = 32768.0f / 255.0f;
+  for (int r = 0; r < rowCount; ++r) {
+    for (int i = 0; i < n; ++i) {
+      const int s = start[i];
+      const int first = s & 1;
+      const std::int16_t* p = first ? oddRows[r] : evenRows[r];
+      const std::int16_t* w = quadWeights + static_cast<std::size_t>(i) * quads * 16;
+      std::int32_t sum[4] = {0, 0, 0, 0};
+      for (int k = 0; k < 4 * quads; ++k) {
+        const std::int32_t wk = w[(k / 4) * 16 + (k % 4 / 2) * 8 + k % 2];
+        const int x = s + k - first;  // position from the row's first paired pixel
+        for (int c = 0; c < 4; ++c) sum[c] += wk * p[8 * (x / 2) + 2 * c + x % 2];
+      }
+      for (int c = 0; c < 4; ++c) outs[r][4 * i + c] = static_cast<float>(sum[c]) * scale + offset;
+    }
+  }
 }
 
 void AccumulateRowsScalar(const float* const* rows, const float* w, int count, float* __restrict acc, int length) {

@@ -48,6 +48,25 @@ void FilterRowsScalar(const float* const* prows, int rowCount, const int* start,
                       int n, float* const* outs);
 void FilterRowsAvx2(const float* const* prows, int rowCount, const int* start, const float* weights,
                     const float* pairWeights, int taps, int n, float* const* outs);
+// The fixed-point horizontal pass the wide filters (more than kPairedTapsMax taps) use: rows
+// half the size of float ones and sixteen multiply-adds per instruction. Values are exact
+// premultiplied 16-bit numbers offset to fit a signed lane: c * a - 32768 for each colour,
+// a * 255 - 32768 for alpha. A row is kept twice with pixels paired up, so that one
+// multiply-add sums two taps of a channel: in `even`, values 8m .. 8m + 7 hold pixels 2m
+// and 2m + 1 as B B G G R R A A; in `odd`, pixels 2m + 1 and 2m + 2. Both hold (n + 12) * 4
+// values, those past 4n zero before the first call. The weights of pixel i come in quads of
+// taps, sixteen values per quad (taps 4q and 4q + 1 alternating four times, then 4q + 2 and
+// 4q + 3), zero past the last tap, on the scale weightScale, which each pixel's weights sum
+// to exactly. outs[r] are premultiplied floats as the float pass gives.
+constexpr int kFixedRowPadding = 12;
+void PremultiplyRowFixedScalar(const std::uint32_t* src, std::int16_t* even, std::int16_t* odd, int n);
+void PremultiplyRowFixedAvx2(const std::uint32_t* src, std::int16_t* even, std::int16_t* odd, int n);
+void FilterRowsFixedScalar(const std::int16_t* const* evenRows, const std::int16_t* const* oddRows, int rowCount,
+                           const int* start, const std::int16_t* quadWeights, int quads, int weightScale, int n,
+                           float* const* outs);
+void FilterRowsFixedAvx2(const std::int16_t* const* evenRows, const std::int16_t* const* oddRows, int rowCount,
+                         const int* start, const std::int16_t* quadWeights, int quads, int weightScale, int n,
+                         float* const* outs);
 // Vertical: acc[i] = sum over k < count of w[k] * rows[k][i].
 void AccumulateRowsScalar(const float* const* rows, const float* w, int count, float* acc, int length);
 

@@ -76,6 +76,107 @@ DOCK_AVX2 void FilterRowsAvx2(const float* const* prows, int rowCount, const int
   for (; r < rowCount; ++r) FilterRowAvx2(prows[r], start, weights, pairWeights, taps, n, outs[r]);
 }
 
+namespace {
+
+// Within each half: B0 B1 G0 G1 R0 R1 A0 A1 from two pixels B G R A.
+DOCK_AVX2 inline __m256i PairUpMask() {
+  return _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15, 0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12,
+                          13, 6, 7, 14, 15);
+}
+
+}  // namespace
+
+DOCK_AVX2 void PremultiplyRowFixedAvx2(const std::uint32_t* src, std::int16_t* even, std::int16_t* odd, int n) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i offset = _mm256_set1_epi16(static_cast<short>(0x8000));
+  // Alpha lanes multiply by 255 instead of by alpha.
+  const __m256i alphaLanes = _mm256_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1);
+  const __m256i k255 = _mm256_set1_epi16(255);
+  // First the values in pixel order, in `even`...
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    const __m256i lo = _mm256_unpacklo_epi8(px, zero);  // pixels 0, 1 | 4, 5
+    const __m256i hi = _mm256_unpackhi_epi8(px, zero);  // pixels 2, 3 | 6, 7
+    const __m256i alo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(lo, 0xFF), 0xFF);
+    const __m256i ahi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(hi, 0xFF), 0xFF);
+    // c * a <= 65025: the low 16 bits are the whole product; the offset makes it signed.
+    const __m256i plo = _mm256_xor_si256(_mm256_mullo_epi16(lo, _mm256_blendv_epi8(alo, k255, alphaLanes)), offset);
+    const __m256i phi = _mm256_xor_si256(_mm256_mullo_epi16(hi, _mm256_blendv_epi8(ahi, k255, alphaLanes)), offset);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(even + 4 * i), _mm256_permute2x128_si256(plo, phi, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(even + 4 * i + 16), _mm256_permute2x128_si256(plo, phi, 0x31));
+  }
+  for (; i < n; ++i) {
+    const std::uint32_t px = src[i];
+    const std::uint32_t a = px >> 24;
+    for (int c = 0; c < 3; ++c)
+      even[4 * i + c] = static_cast<std::int16_t>(static_cast<int>(((px >> (8 * c)) & 0xFF) * a) - 32768);
+    even[4 * i + 3] = static_cast<std::int16_t>(static_cast<int>(a * 255) - 32768);
+  }
+  // ...then paired up, four pixels at a time; each block is read before it is rewritten.
+  const __m256i pairUp = PairUpMask();
+  for (int j = 0; j < n + 4; j += 4) {
+    const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(even + 4 * j));
+    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(even + 4 * j + 4));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(odd + 4 * j), _mm256_shuffle_epi8(next, pairUp));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(even + 4 * j), _mm256_shuffle_epi8(here, pairUp));
+  }
+}
+
+namespace {
+
+template <int Rows, int Quads>
+DOCK_AVX2 void FilterQuads(const std::int16_t* const* evenRows, const std::int16_t* const* oddRows, const int* start,
+                           const std::int16_t* quadWeights, int anyQuads, int weightScale, int n, float* const* outs) {
+  const int quads = Quads > 0 ? Quads : anyQuads;
+  const __m128 scale = _mm_set1_ps(1.0f / (255.0f * static_cast<float>(weightScale)));
+  const __m128 offset = _mm_set1_ps(32768.0f / 255.0f);
+  for (int i = 0; i < n; ++i) {
+    const int s = start[i];
+    const int at = 4 * (s & ~1);
+    const std::int16_t* const* rows = (s & 1) ? oddRows : evenRows;
+    const std::int16_t* w = quadWeights + static_cast<std::size_t>(i) * quads * 16;
+    __m256i acc[Rows];
+    for (int r = 0; r < Rows; ++r) acc[r] = _mm256_setzero_si256();
+    for (int q = 0; q < quads; ++q) {
+      const __m256i wq = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 16 * q));
+      for (int r = 0; r < Rows; ++r) {
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[r] + at + 16 * q));
+        acc[r] = _mm256_add_epi32(acc[r], _mm256_madd_epi16(d, wq));
+      }
+    }
+    for (int r = 0; r < Rows; ++r) {
+      const __m128i sum = _mm_add_epi32(_mm256_castsi256_si128(acc[r]), _mm256_extracti128_si256(acc[r], 1));
+      _mm_storeu_ps(outs[r] + 4 * i, _mm_fmadd_ps(_mm_cvtepi32_ps(sum), scale, offset));
+    }
+  }
+}
+
+template <int Quads>
+DOCK_AVX2 void FilterQuadRows(const std::int16_t* const* evenRows, const std::int16_t* const* oddRows, int rowCount,
+                              const int* start, const std::int16_t* quadWeights, int quads, int weightScale, int n,
+                              float* const* outs) {
+  int r = 0;
+  for (; r + 4 <= rowCount; r += 4)
+    FilterQuads<4, Quads>(evenRows + r, oddRows + r, start, quadWeights, quads, weightScale, n, outs + r);
+  for (; r + 2 <= rowCount; r += 2)
+    FilterQuads<2, Quads>(evenRows + r, oddRows + r, start, quadWeights, quads, weightScale, n, outs + r);
+  for (; r < rowCount; ++r)
+    FilterQuads<1, Quads>(evenRows + r, oddRows + r, start, quadWeights, quads, weightScale, n, outs + r);
+}
+
+}  // namespace
+
+DOCK_AVX2 void FilterRowsFixedAvx2(const std::int16_t* const* evenRows, const std::int16_t* const* oddRows,
+                                   int rowCount, const int* start, const std::int16_t* quadWeights, int quads,
+                                   int weightScale, int n, float* const* outs) {
+  switch (quads) {
+    case 2: FilterQuadRows<2>(evenRows, oddRows, rowCount, start, quadWeights, quads, weightScale, n, outs); break;
+    case 3: FilterQuadRows<3>(evenRows, oddRows, rowCount, start, quadWeights, quads, weightScale, n, outs); break;
+    default: FilterQuadRows<0>(evenRows, oddRows, rowCount, start, quadWeights, quads, weightScale, n, outs); break;
+  }
+}
+
 DOCK_AVX2 void GatherRowAvx2(const std::uint32_t* row, const int* index, std::uint32_t* out, int n) {
   int i = 0;
   for (; i + 8 <= n; i += 8) {
