@@ -125,29 +125,47 @@ DOCK_AVX2 void PremultiplyRowFixedAvx2(const std::uint32_t* src, std::int16_t* e
 
 namespace {
 
+// The sums of pixel i in every row: B, G, R, A split across the two halves of each register.
+template <int Rows, int Quads>
+DOCK_AVX2 inline void SumQuads(const std::int16_t* const* evenRows, const std::int16_t* const* oddRows, int s,
+                               const std::int16_t* w, int quads, __m256i* acc) {
+  const int at = 4 * (s & ~1);
+  const std::int16_t* const* rows = (s & 1) ? oddRows : evenRows;
+  for (int r = 0; r < Rows; ++r) acc[r] = _mm256_setzero_si256();
+  for (int q = 0; q < (Quads > 0 ? Quads : quads); ++q) {
+    const __m256i wq = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 16 * q));
+    for (int r = 0; r < Rows; ++r) {
+      const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[r] + at + 16 * q));
+      acc[r] = _mm256_add_epi32(acc[r], _mm256_madd_epi16(d, wq));
+    }
+  }
+}
+
 template <int Rows, int Quads>
 DOCK_AVX2 void FilterQuads(const std::int16_t* const* evenRows, const std::int16_t* const* oddRows, const int* start,
-                           const std::int16_t* quadWeights, int anyQuads, int weightScale, int n, float* const* outs) {
-  const int quads = Quads > 0 ? Quads : anyQuads;
-  const __m128 scale = _mm_set1_ps(1.0f / (255.0f * static_cast<float>(weightScale)));
-  const __m128 offset = _mm_set1_ps(32768.0f / 255.0f);
-  for (int i = 0; i < n; ++i) {
-    const int s = start[i];
-    const int at = 4 * (s & ~1);
-    const std::int16_t* const* rows = (s & 1) ? oddRows : evenRows;
-    const std::int16_t* w = quadWeights + static_cast<std::size_t>(i) * quads * 16;
-    __m256i acc[Rows];
-    for (int r = 0; r < Rows; ++r) acc[r] = _mm256_setzero_si256();
-    for (int q = 0; q < quads; ++q) {
-      const __m256i wq = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 16 * q));
-      for (int r = 0; r < Rows; ++r) {
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[r] + at + 16 * q));
-        acc[r] = _mm256_add_epi32(acc[r], _mm256_madd_epi16(d, wq));
-      }
-    }
+                           const std::int16_t* quadWeights, int quads, int weightScale, int n, float* const* outs) {
+  const __m256 scale = _mm256_set1_ps(1.0f / (255.0f * static_cast<float>(weightScale)));
+  const __m256 offset = _mm256_set1_ps(32768.0f / 255.0f);
+  const std::size_t stride = static_cast<std::size_t>(quads) * 16;
+  int i = 0;
+  // Two pixels at a time: their halves are added and converted together.
+  for (; i + 2 <= n; i += 2) {
+    __m256i a[Rows], b[Rows];
+    SumQuads<Rows, Quads>(evenRows, oddRows, start[i], quadWeights + i * stride, quads, a);
+    SumQuads<Rows, Quads>(evenRows, oddRows, start[i + 1], quadWeights + (i + 1) * stride, quads, b);
     for (int r = 0; r < Rows; ++r) {
-      const __m128i sum = _mm_add_epi32(_mm256_castsi256_si128(acc[r]), _mm256_extracti128_si256(acc[r], 1));
-      _mm_storeu_ps(outs[r] + 4 * i, _mm_fmadd_ps(_mm_cvtepi32_ps(sum), scale, offset));
+      const __m256i sum = _mm256_add_epi32(_mm256_permute2x128_si256(a[r], b[r], 0x20),
+                                           _mm256_permute2x128_si256(a[r], b[r], 0x31));
+      _mm256_storeu_ps(outs[r] + 4 * i, _mm256_fmadd_ps(_mm256_cvtepi32_ps(sum), scale, offset));
+    }
+  }
+  if (i < n) {
+    __m256i a[Rows];
+    SumQuads<Rows, Quads>(evenRows, oddRows, start[i], quadWeights + i * stride, quads, a);
+    for (int r = 0; r < Rows; ++r) {
+      const __m128i sum = _mm_add_epi32(_mm256_castsi256_si128(a[r]), _mm256_extracti128_si256(a[r], 1));
+      _mm_storeu_ps(outs[r] + 4 * i, _mm_fmadd_ps(_mm_cvtepi32_ps(sum), _mm256_castps256_ps128(scale),
+                                                  _mm256_castps256_ps128(offset)));
     }
   }
 }
