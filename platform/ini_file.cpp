@@ -134,7 +134,6 @@ std::string TIniFile::NewLine(std::string text) const { return FCrLf ? text + '\
 
 void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
   const std::string line = NewLine(Trim(key) + "=" + OneLine(value));
-  FDirty = true;
   if (const Section* s = FindSection(section)) {
     const std::string wanted = Lower(Trim(key));
     for (const Key& k : s->keys) {
@@ -197,7 +196,6 @@ void TIniFile::UpdateFile() {
     ::unlink(temp.c_str());
     fail();
   }
-  FDirty = false;
 }
 
 }  // namespace platform

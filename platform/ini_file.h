@@ -53,7 +53,6 @@ class TIniFile {
   std::vector<std::string> FLines;  // without '\n'; a '\r' stays with its line
   bool FCrLf = false;
   bool FFinalNewline = true;
-  bool FDirty = false;
   mutable bool FIndexed = false;
   mutable std::vector<Section> FSections;
 };
