@@ -2,7 +2,7 @@
 // The settings of one dock button: a plain value, copied whole.
 #include <cstdint>
 
-#include "platform/short_string.h"
+#include "platform/runtime/short_string.h"
 
 namespace layers {
 class TStretchButtonLayerControl;

@@ -1,7 +1,7 @@
 // The dock: one launcher window, run until it closes.
 #include "app/unit1.h"
-#include "platform/application.h"
-#include "platform/qt_desktop.h"
+#include "platform/components/application.h"
+#include "platform/desktop/qt_desktop.h"
 
 int main(int argc, char** argv) {
   platform::TApplication application(platform::CreateQtDesktop(argc, argv));

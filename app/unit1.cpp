@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/class_info.h"
-#include "platform/ini_file.h"
-#include "platform/sysutils.h"
+#include "platform/components/class_info.h"
+#include "platform/runtime/ini_file.h"
+#include "platform/runtime/sysutils.h"
 
 namespace app {
 namespace {

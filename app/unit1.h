@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/button_settings.h"
-#include "platform/form.h"
+#include "platform/components/form.h"
 
 namespace app {
 

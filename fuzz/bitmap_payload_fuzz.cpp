@@ -7,7 +7,7 @@
 #include <string>
 
 #include "imaging/bitmaps32_list.h"
-#include "platform/form_resource.h"
+#include "platform/components/form_resource.h"
 #include "platform/graphics/gui_support.h"
 
 namespace {

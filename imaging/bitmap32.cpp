@@ -1,8 +1,8 @@
 #include "imaging/bitmap32.h"
 
 #include "imaging/custom_log.h"
-#include "platform/class_info.h"
-#include "platform/errors.h"
+#include "platform/components/class_info.h"
+#include "platform/runtime/errors.h"
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/image_decoder.h"
 #include "platform/graphics/png_encoder.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/graphics/image.h"
-#include "platform/messages.h"
-#include "platform/persistent.h"
+#include "platform/windows/messages.h"
+#include "platform/components/persistent.h"
 
 namespace imaging {
 

@@ -1,7 +1,7 @@
 #include "imaging/bitmaps32_list.h"
 
-#include "platform/class_info.h"
-#include "platform/errors.h"
+#include "platform/components/class_info.h"
+#include "platform/runtime/errors.h"
 
 namespace imaging {
 

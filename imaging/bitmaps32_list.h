@@ -6,9 +6,9 @@
 
 #include "imaging/bitmap32.h"
 #include "imaging/change_link.h"
-#include "platform/collection.h"
-#include "platform/component.h"
-#include "platform/event.h"
+#include "platform/components/collection.h"
+#include "platform/components/component.h"
+#include "platform/components/event.h"
 
 namespace imaging {
 

@@ -1,6 +1,6 @@
 #include "imaging/custom_log.h"
 
-#include "platform/sysutils.h"
+#include "platform/runtime/sysutils.h"
 
 namespace imaging {
 

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "imaging/bitmap32.h"
-#include "platform/color.h"
-#include "platform/font.h"
+#include "platform/components/color.h"
+#include "platform/components/font.h"
 #include "platform/graphics/device_bitmap32.h"
-#include "platform/messages.h"
+#include "platform/windows/messages.h"
 
 namespace imaging {
 

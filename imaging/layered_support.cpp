@@ -1,7 +1,7 @@
 #include "imaging/layered_support.h"
 
-#include "platform/layered_window.h"
-#include "platform/monitors.h"
+#include "platform/windows/layered_window.h"
+#include "platform/windows/monitors.h"
 
 namespace imaging {
 

@@ -3,7 +3,7 @@
 // used to keep a window on screen.
 #include <cstdint>
 
-#include "platform/messages.h"
+#include "platform/windows/messages.h"
 
 namespace imaging {
 

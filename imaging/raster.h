@@ -4,10 +4,10 @@
 #include <cstdint>
 
 #include "imaging/bitmap32.h"
-#include "platform/color.h"
+#include "platform/components/color.h"
 #include "platform/graphics/device_bitmap32.h"
 #include "platform/graphics/image_attributes.h"
-#include "platform/messages.h"
+#include "platform/windows/messages.h"
 
 namespace imaging {
 

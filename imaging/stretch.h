@@ -5,7 +5,7 @@
 #include "imaging/bitmap32.h"
 #include "platform/graphics/device_bitmap32.h"
 #include "platform/graphics/pixel_kernels.h"
-#include "platform/messages.h"
+#include "platform/windows/messages.h"
 
 namespace imaging {
 

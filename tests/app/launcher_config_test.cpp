@@ -7,9 +7,9 @@
 #include <string>
 
 #include "app/unit1.h"
-#include "platform/application.h"
-#include "platform/simulated_desktop.h"
-#include "platform/sysutils.h"
+#include "platform/components/application.h"
+#include "platform/desktop/simulated_desktop.h"
+#include "platform/runtime/sysutils.h"
 #include "tests/support/temp_folder.h"
 
 namespace app {

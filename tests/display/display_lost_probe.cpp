@@ -3,8 +3,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/qt_desktop.h"
-#include "platform/window_system.h"
+#include "platform/desktop/qt_desktop.h"
+#include "platform/windows/window_system.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;

@@ -7,8 +7,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "platform/qt_desktop.h"
-#include "platform/timers.h"
+#include "platform/desktop/qt_desktop.h"
+#include "platform/windows/timers.h"
 #include "tests/support/temp_folder.h"
 
 namespace display_support {

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/layered_window.h"
-#include "platform/x11_shape.h"
+#include "platform/windows/layered_window.h"
+#include "platform/desktop/x11_shape.h"
 #include "tests/display/display_support.h"
 #include "tests/support/simulated_desktop_fixture.h"
 

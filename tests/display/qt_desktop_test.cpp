@@ -3,9 +3,9 @@
 
 #include <signal.h>
 
-#include "platform/cursor.h"
-#include "platform/monitors.h"
-#include "platform/timers.h"
+#include "platform/windows/cursor.h"
+#include "platform/windows/monitors.h"
+#include "platform/windows/timers.h"
 #include "tests/display/display_support.h"
 #include "tests/support/simulated_desktop_fixture.h"
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "imaging/bitmaps32_list.h"
-#include "platform/errors.h"
-#include "platform/form_resource.h"
+#include "platform/runtime/errors.h"
+#include "platform/components/form_resource.h"
 #include "platform/graphics/image_decoder.h"
 #include "test_pictures.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/errors.h"
-#include "platform/form_resource.h"
+#include "platform/runtime/errors.h"
+#include "platform/components/form_resource.h"
 #include "test_pictures.h"
 
 using namespace imaging;

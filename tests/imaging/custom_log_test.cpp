@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "imaging/custom_log.h"
-#include "platform/sysutils.h"
+#include "platform/runtime/sysutils.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "imaging/layered_support.h"
-#include "platform/layered_window.h"
+#include "platform/windows/layered_window.h"
 #include "tests/support/simulated_desktop_fixture.h"
 
 namespace {

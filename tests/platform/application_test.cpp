@@ -1,6 +1,6 @@
 // The application's loop over our own queue: posting order, re-entrant handlers, the
 // standard error report, and ending by closing the main form.
-#include "platform/application.h"
+#include "platform/components/application.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/class_info.h"
-#include "platform/simulated_desktop.h"
-#include "platform/window_system.h"
+#include "platform/components/class_info.h"
+#include "platform/desktop/simulated_desktop.h"
+#include "platform/windows/window_system.h"
 
 namespace platform {
 namespace {

@@ -3,8 +3,8 @@
 // layered window let input through to what lies below.
 #include <gtest/gtest.h>
 
-#include "platform/layered_window.h"
-#include "platform/window_system.h"
+#include "platform/windows/layered_window.h"
+#include "platform/windows/window_system.h"
 #include "tests/support/simulated_desktop_fixture.h"
 
 namespace {

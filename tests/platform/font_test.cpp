@@ -1,9 +1,9 @@
-#include "platform/font.h"
+#include "platform/components/font.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/class_info.h"
-#include "platform/errors.h"
+#include "platform/components/class_info.h"
+#include "platform/runtime/errors.h"
 
 namespace platform {
 namespace {

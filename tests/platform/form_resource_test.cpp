@@ -1,15 +1,15 @@
 // Components read from and written to their stored text form.
-#include "platform/form_resource.h"
+#include "platform/components/form_resource.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/class_info.h"
-#include "platform/collection.h"
-#include "platform/component.h"
-#include "platform/errors.h"
+#include "platform/components/class_info.h"
+#include "platform/components/collection.h"
+#include "platform/components/component.h"
+#include "platform/runtime/errors.h"
 
 namespace platform {
 namespace {

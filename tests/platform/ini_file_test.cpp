@@ -1,4 +1,4 @@
-#include "platform/ini_file.h"
+#include "platform/runtime/ini_file.h"
 
 #include <sys/stat.h>
 
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/errors.h"
+#include "platform/runtime/errors.h"
 #include "tests/support/temp_folder.h"
 
 namespace platform {

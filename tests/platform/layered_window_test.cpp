@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/layered_window.h"
-#include "platform/window_system.h"
+#include "platform/windows/layered_window.h"
+#include "platform/windows/window_system.h"
 #include "tests/support/simulated_desktop_fixture.h"
 
 namespace {

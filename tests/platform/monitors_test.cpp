@@ -1,8 +1,8 @@
 // Monitors: count, screen size, work area, the monitor nearest a window, unplugged ones.
 #include <gtest/gtest.h>
 
-#include "platform/cursor.h"
-#include "platform/monitors.h"
+#include "platform/windows/cursor.h"
+#include "platform/windows/monitors.h"
 #include "tests/support/simulated_desktop_fixture.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "platform/process_spawn.h"
-#include "platform/shell.h"
+#include "platform/desktop/process_spawn.h"
+#include "platform/windows/shell.h"
 #include "tests/support/simulated_desktop_fixture.h"
 #include "tests/support/temp_folder.h"
 

@@ -1,4 +1,4 @@
-#include "platform/sysutils.h"
+#include "platform/runtime/sysutils.h"
 
 #include <gtest/gtest.h>
 

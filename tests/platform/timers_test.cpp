@@ -1,7 +1,7 @@
 // Timers: callbacks run from the queue, one waiting record at most, kill and reset.
 #include <gtest/gtest.h>
 
-#include "platform/timers.h"
+#include "platform/windows/timers.h"
 #include "tests/support/simulated_desktop_fixture.h"
 
 namespace {

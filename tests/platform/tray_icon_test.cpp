@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/tray_icon.h"
+#include "platform/windows/tray_icon.h"
 #include "tests/support/simulated_desktop_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Bounds, visibility and coordinate conversion of host windows.
 #include <gtest/gtest.h>
 
-#include "platform/window_system.h"
+#include "platform/windows/window_system.h"
 #include "tests/support/simulated_desktop_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/window_system.h"
+#include "platform/windows/window_system.h"
 #include "tests/support/simulated_desktop_fixture.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/simulated_desktop.h"
-#include "platform/window_system.h"
+#include "platform/desktop/simulated_desktop.h"
+#include "platform/windows/window_system.h"
 
 namespace testing_support {
 

@@ -1,0 +1,56 @@
+#pragma once
+// The application object: it installs the window system on a desktop, owns the forms, runs
+// the message loop until the main form closes, and shows errors that reach the loop.
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "platform/components/component.h"
+#include "platform/components/form.h"
+
+namespace platform {
+
+class Desktop;
+class WindowSystem;
+
+class TApplication : public TComponent {
+ public:
+  explicit TApplication(std::unique_ptr<Desktop> desktop);
+  ~TApplication() override;
+
+  // The first form created becomes the main form.
+  template <class T>
+  T* CreateForm() {
+    T* form = platform::CreateForm<T>(*this);
+    if (!FMainForm) FMainForm = form;
+    return form;
+  }
+  TForm* MainForm() const { return FMainForm; }
+
+  // Shows the main form and serves messages until Terminate.
+  void Run();
+  void Terminate();
+  bool Terminated() const { return FTerminated; }
+  // Serves waiting messages until the queue is empty.
+  void ProcessMessages();
+
+  // The standard error report: the message is shown to the user and the program goes on.
+  void HandleException(const std::exception& e);
+
+  // Destroys every form, last created first (each fires its OnDestroy).
+  void DestroyForms();
+
+  std::string Title = "dock";
+  WindowSystem& Windows() { return *FWindows; }
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  std::unique_ptr<WindowSystem> FWindows;
+  TForm* FMainForm = nullptr;
+  bool FTerminated = false;
+};
+
+// The one application of the process while it exists.
+extern TApplication* Application;
+
+}  // namespace platform

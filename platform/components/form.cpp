@@ -1,0 +1,139 @@
+#include "platform/components/form.h"
+
+#include "platform/components/application.h"
+#include "platform/components/class_info.h"
+#include "platform/components/form_resource.h"
+#include "platform/windows/window_system.h"
+
+namespace platform {
+
+const ClassInfo& TForm::StaticClass() {
+  static const ClassInfo info =
+      ClassBuilder<TForm>("TForm", &TComponent::StaticClass())
+          .Integer("Left", &TForm::Left, &TForm::SetLeft)
+          .Integer("Top", &TForm::Top, &TForm::SetTop)
+          .Integer("ClientWidth", &TForm::ClientWidth, &TForm::SetClientWidth)
+          .Integer("ClientHeight", &TForm::ClientHeight, &TForm::SetClientHeight)
+          .Enumeration("BorderStyle", &TForm::BorderStyle, &TForm::SetBorderStyle,
+                       {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"}, bsSizeable)
+          .String("Caption", &TForm::Caption, &TForm::SetCaption)
+          .Enumeration("FormStyle", &TForm::FormStyle, &TForm::SetFormStyle,
+                       {"fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop"}, fsNormal)
+          .Enumeration("Position", &TForm::Position, &TForm::SetPosition,
+                       {"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter",
+                        "poDesktopCenter", "poMainFormCenter", "poOwnerFormCenter"},
+                       poDesigned)
+          .Event("OnCreate", &TForm::OnCreate)
+          .Event("OnShow", &TForm::OnShow)
+          .Event("OnDestroy", &TForm::OnDestroy)
+          .Event("OnClose", &TForm::OnClose)
+          .Build();
+  return info;
+}
+
+TForm::TForm(TComponent* AOwner) : TComponent(AOwner), FBounds{0, 0, 320, 240} {
+  WindowProc = [this](TMessage& m) { WndProc(m); };
+  WindowParams params;
+  params.kind = WindowParams::Kind::Host;
+  params.bounds = FBounds;
+  FHandle = CreateWindowHandle(params, [this](TMessage& m) {
+    // Copied: whoever holds WindowProc may replace it while it runs.
+    const TWndMethod proc = WindowProc;
+    if (proc) proc(m);
+  });
+}
+
+TForm::~TForm() { DestroyHandle(); }
+
+void TForm::DestroyHandle() {
+  if (!FHandle) return;
+  const HWND wnd = FHandle;
+  FHandle = 0;
+  FVisible = false;
+  // WM_DESTROY still passes through whoever has taken over WindowProc.
+  if (WindowSystem::Exists()) DestroyWindow(wnd);
+}
+
+void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  if (AWidth < 0) AWidth = 0;
+  if (AHeight < 0) AHeight = 0;
+  const TRect wanted{ALeft, ATop, ALeft + AWidth, ATop + AHeight};
+  if (wanted == FBounds) return;
+  if (FHandle && IsWindow(FHandle)) {
+    SetWindowBounds(FHandle, ALeft, ATop, AWidth, AHeight);
+    SyncBounds();
+  } else {
+    FBounds = wanted;
+  }
+}
+
+void TForm::SyncBounds() {
+  if (FHandle && IsWindow(FHandle)) FBounds = GetWindowBounds(FHandle);
+}
+
+TPoint TForm::ClientToScreen(TPoint p) const { return {p.X + Left(), p.Y + Top()}; }
+
+TPoint TForm::ScreenToClient(TPoint p) const { return {p.X - Left(), p.Y - Top()}; }
+
+void TForm::SetVisible(bool Value) {
+  if (FVisible == Value) return;
+  FVisible = Value;
+  if (Value) {
+    OnShow(this);
+    if (FHandle) ShowWindow(FHandle, FWindowState == wsMinimized ? SW_HIDE : SW_SHOW);
+  } else if (FHandle) {
+    ShowWindow(FHandle, SW_HIDE);
+  }
+}
+
+void TForm::Close() {
+  TCloseAction action = Application && Application->MainForm() == this ? caFree : caHide;
+  OnClose(this, action);
+  if (action == caNone) return;
+  if (Application && Application->MainForm() == this) {
+    Application->Terminate();
+  } else if (action == caHide || action == caFree) {
+    Hide();
+  }
+}
+
+void TForm::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_WINDOWPOSCHANGED:
+      SyncBounds();
+      break;
+    case WM_CLOSE:
+      Close();
+      break;
+    default:
+      break;
+  }
+}
+
+void TForm::ReadFormResource() {
+  if (FindResource("forms/" + ClassName() + ".form")) InitComponentFromResource(*this, "forms/" + ClassName() + ".form");
+}
+
+void TForm::AfterConstruction() {
+  try {
+    OnCreate(this);
+  } catch (const std::exception& e) {
+    if (!Application) throw;
+    Application->HandleException(e);
+  }
+}
+
+void TForm::BeforeDestruction() {
+  if (!IsDestroying()) {
+    try {
+      OnDestroy(this);
+    } catch (const std::exception& e) {
+      if (Application) Application->HandleException(e);
+    }
+    // The window goes before the components that may have taken it over.
+    DestroyHandle();
+  }
+  TComponent::BeforeDestruction();
+}
+
+}  // namespace platform

@@ -1,0 +1,113 @@
+#pragma once
+// What the window system needs of a desktop. Two implementations stand behind it: the real
+// one on Qt (xcb) and a simulated one for tests that need no display.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/windows/messages.h"
+
+namespace platform {
+
+struct WindowParams {
+  enum class Kind { Host, Utility };
+  Kind kind = Kind::Host;
+  std::string caption;
+  TRect bounds;  // screen coordinates; the client area of a frameless window
+  bool frameless = true;
+  bool stayOnTop = true;
+};
+
+// One monitor as the desktop reports it. `Id` stays the same while the monitor is plugged in.
+struct TMonitor {
+  std::uintptr_t Id = 0;
+  TRect Full;
+  TRect Work;
+};
+
+// A premultiplied B,G,R,A picture handed to the desktop to show as a window's whole content.
+// The constant alpha is already applied.
+struct LayeredFrame {
+  int Width = 0;
+  int Height = 0;
+  std::vector<std::uint8_t> Pixels;  // Width * 4 bytes per row, no padding
+  std::uint8_t AlphaAt(int x, int y) const { return Pixels[(static_cast<std::size_t>(y) * Width + x) * 4 + 3]; }
+};
+
+// The record the tray service shows: an icon picture (straight B,G,R,A) and a tip.
+struct TrayIconState {
+  HWND Window = 0;
+  UINT Id = 0;
+  UINT CallbackMessage = 0;
+  int IconWidth = 0;
+  int IconHeight = 0;
+  std::vector<std::uint8_t> IconPixels;
+  std::string Tip;
+};
+
+class Desktop {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  virtual ~Desktop() = default;
+
+  // --- message loop ---
+  // The queue has records: arrange for WindowSystem::DispatchOne to run soon, once per record.
+  virtual void WakeUp() = 0;
+  // Serves the queue and native events until `done` answers true after a dispatch.
+  virtual void RunLoop(const std::function<bool()>& done) = 0;
+  // The standard error report: shows the message to the user and returns.
+  virtual void ShowErrorReport(const std::string& caption, const std::string& text) = 0;
+  // Called on the GUI thread when the session asks the program to end (a termination signal,
+  // the session manager, the display going away). The application closes its main form.
+  std::function<void()> OnEndSession;
+  // Called instead when the connection to the display is lost: the process ends as soon as
+  // this returns, so whatever must be kept is saved here (the application destroys its
+  // forms, which writes their settings). Native window calls do nothing from then on. When
+  // unset, OnEndSession is called.
+  std::function<void()> OnDisplayLost;
+
+  // --- native side of windows made by the window system ---
+  virtual void CreateNativeWindow(HWND wnd, const WindowParams& params) = 0;
+  virtual void DestroyNativeWindow(HWND wnd) = 0;
+  virtual void SetNativeBounds(HWND wnd, const TRect& bounds) = 0;
+  virtual void SetNativeVisible(HWND wnd, bool visible) = 0;
+
+  // --- layered windows ---
+  // Whether a window can show a per-pixel-alpha picture at all on this desktop.
+  virtual bool LayeredSupported() const = 0;
+  // A layered window shows nothing and takes no input until its first present.
+  virtual void SetNativeLayered(HWND wnd, bool layered) = 0;
+  // Shows `frame` as the whole content of `wnd` at its current position. Pixels of alpha 0
+  // take no mouse input.
+  virtual bool PresentLayered(HWND wnd, const LayeredFrame& frame) = 0;
+  // The screen's refresh interval; presents of one window are paced to it.
+  virtual Clock::duration RefreshInterval() const = 0;
+  virtual Clock::time_point Now() const = 0;
+  virtual void SleepUntil(Clock::time_point when) = 0;
+
+  // --- timers: the desktop calls WindowSystem::TimerElapsed(wnd, id) every `ms` ---
+  virtual void StartNativeTimer(HWND wnd, std::uintptr_t id, unsigned ms) = 0;
+  virtual void StopNativeTimer(HWND wnd, std::uintptr_t id) = 0;
+
+  // --- cursor, monitors ---
+  virtual std::optional<TPoint> CursorPos() const = 0;
+  // The primary monitor first. Empty when the desktop has none.
+  virtual std::vector<TMonitor> Monitors() const = 0;
+
+  // --- tray (notification area); false when the desktop has none or refuses ---
+  virtual bool TrayAdd(const TrayIconState& icon) = 0;
+  virtual bool TrayModify(const TrayIconState& icon) = 0;
+  virtual bool TrayDelete(HWND wnd, UINT id) = 0;
+
+  // --- shell ---
+  // Told of every item handed to the shell's "open", before it is planned and started.
+  virtual void ShellOpenRequested(const std::string& item) { (void)item; }
+  // Starts `program` with `args` detached, in the current folder; no shell.
+  virtual bool Spawn(const std::string& program, const std::vector<std::string>& args) = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,269 @@
+#include "platform/desktop/qt_desktop.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSessionManager>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <cstdlib>
+#include <map>
+#include <thread>
+
+#include "platform/desktop/process_spawn.h"
+#include "platform/desktop/qt_host_widget.h"
+#include "platform/desktop/session_signals.h"
+#include "platform/windows/window_system.h"
+#include "platform/desktop/x11_shape.h"
+
+namespace platform {
+namespace {
+
+const QEvent::Type kDispatchEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+// Serves our queue one record per Qt event, so that Qt handles native input between our
+// messages and nested Qt loops (modal dialogs, popup menus) keep serving ours.
+class Dispatcher : public QObject {
+ public:
+  void WakeUp() {
+    if (pending_) return;
+    pending_ = true;
+    QCoreApplication::postEvent(this, new QEvent(kDispatchEvent));
+  }
+
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() != kDispatchEvent) return QObject::event(e);
+    pending_ = false;
+    if (WindowSystem::Exists()) {
+      auto& ws = WindowSystem::Current();
+      ws.DispatchOne();
+      if (!ws.queue().Empty()) WakeUp();
+    }
+    return true;
+  }
+
+ private:
+  bool pending_ = false;
+};
+
+QPixmap IconPixmap(const TrayIconState& icon) {
+  if (icon.IconWidth <= 0 || icon.IconHeight <= 0 ||
+      icon.IconPixels.size() < static_cast<std::size_t>(icon.IconWidth) * icon.IconHeight * 4)
+    return {};
+  QImage image(icon.IconPixels.data(), icon.IconWidth, icon.IconHeight, icon.IconWidth * 4, QImage::Format_ARGB32);
+  return QPixmap::fromImage(image.copy());
+}
+
+class QtDesktop;
+QtDesktop* g_desktop = nullptr;
+
+class QtDesktop : public Desktop {
+ public:
+  QtDesktop(int& argc, char** argv) {
+    // Pixel-exact windows: one image pixel is one screen pixel.
+    if (qEnvironmentVariableIsEmpty("QT_ENABLE_HIGHDPI_SCALING")) qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+    app_ = std::make_unique<QApplication>(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    dispatcher_ = std::make_unique<Dispatcher>();
+    signals_ = std::make_unique<SessionSignals>([this] { EndSession(); });
+    QObject::connect(app_.get(), &QGuiApplication::commitDataRequest, [this](QSessionManager&) { EndSession(); });
+    g_desktop = this;
+    static bool registered = false;
+    if (!registered) {
+      registered = true;
+      // The xcb plugin ends the process with exit() when the display goes away.
+      std::atexit([] {
+        if (g_desktop && g_desktop->looping_ && x11::ConnectionLost()) g_desktop->DisplayLost();
+      });
+    }
+  }
+
+  ~QtDesktop() override {
+    g_desktop = nullptr;
+    tray_.clear();
+    timers_.clear();
+    windows_.clear();
+    signals_.reset();
+    dispatcher_.reset();
+    app_.reset();
+  }
+
+  void WakeUp() override {
+    if (dispatcher_) dispatcher_->WakeUp();
+  }
+
+  void RunLoop(const std::function<bool()>& done) override {
+    const bool wasLooping = looping_;
+    looping_ = true;
+    while (!done() && !displayLost_) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    looping_ = wasLooping;
+  }
+
+  void ShowErrorReport(const std::string& caption, const std::string& text) override {
+    if (displayLost_) return;
+    QMessageBox box(QMessageBox::Critical, QString::fromLocal8Bit(caption.c_str()),
+                    QString::fromLocal8Bit(text.c_str()), QMessageBox::Ok);
+    box.exec();
+  }
+
+  void CreateNativeWindow(HWND wnd, const WindowParams& params) override {
+    if (params.kind != WindowParams::Kind::Host) return;  // utility windows are message-only
+    windows_[wnd] = std::make_unique<QtHostWidget>(wnd, params);
+  }
+
+  void DestroyNativeWindow(HWND wnd) override {
+    if (displayLost_) {
+      if (auto it = windows_.find(wnd); it != windows_.end()) it->second.release();  // no X calls left
+    }
+    windows_.erase(wnd);
+  }
+
+  void SetNativeBounds(HWND wnd, const TRect& b) override {
+    if (auto* w = Widget(wnd)) w->setGeometry(b.Left, b.Top, std::max(1, b.Width()), std::max(1, b.Height()));
+  }
+
+  void SetNativeVisible(HWND wnd, bool visible) override {
+    if (auto* w = Widget(wnd)) w->setVisible(visible);
+  }
+
+  bool LayeredSupported() const override {
+    const QString name = QGuiApplication::platformName();
+    return name == QLatin1String("xcb") || name == QLatin1String("offscreen");
+  }
+
+  void SetNativeLayered(HWND wnd, bool layered) override {
+    if (auto* w = Widget(wnd)) w->SetLayered(layered);
+  }
+
+  bool PresentLayered(HWND wnd, const LayeredFrame& frame) override {
+    auto* w = Widget(wnd);
+    if (!w) return false;
+    w->Present(frame);
+    return true;
+  }
+
+  Clock::duration RefreshInterval() const override {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    double hz = screen ? screen->refreshRate() : 60.0;
+    if (!(hz >= 1.0 && hz <= 1000.0)) hz = 60.0;
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hz));
+  }
+
+  Clock::time_point Now() const override { return Clock::now(); }
+  void SleepUntil(Clock::time_point when) override { std::this_thread::sleep_until(when); }
+
+  void StartNativeTimer(HWND wnd, std::uintptr_t id, unsigned ms) override {
+    auto timer = std::make_unique<QTimer>();
+    timer->setInterval(static_cast<int>(std::min(ms, 0x7FFFFFFFu)));
+    QObject::connect(timer.get(), &QTimer::timeout, [wnd, id] {
+      if (WindowSystem::Exists()) WindowSystem::Current().TimerElapsed(wnd, id);
+    });
+    timer->start();
+    timers_[{wnd, id}] = std::move(timer);
+  }
+
+  void StopNativeTimer(HWND wnd, std::uintptr_t id) override { timers_.erase({wnd, id}); }
+
+  std::optional<TPoint> CursorPos() const override {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return std::nullopt;
+    const QPoint p = QCursor::pos();
+    return TPoint{p.x(), p.y()};
+  }
+
+  std::vector<TMonitor> Monitors() const override {
+    std::vector<TMonitor> out;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    auto add = [&out](const QScreen* s) {
+      const QRect f = s->geometry();
+      const QRect w = s->availableGeometry();
+      out.push_back(TMonitor{reinterpret_cast<std::uintptr_t>(s), TRect{f.x(), f.y(), f.x() + f.width(), f.y() + f.height()},
+                             TRect{w.x(), w.y(), w.x() + w.width(), w.y() + w.height()}});
+    };
+    if (primary) add(primary);
+    for (const QScreen* s : QGuiApplication::screens())
+      if (s != primary) add(s);
+    return out;
+  }
+
+  bool TrayAdd(const TrayIconState& icon) override {
+    const auto key = std::make_pair(icon.Window, icon.Id);
+    if (tray_.count(key) || !QSystemTrayIcon::isSystemTrayAvailable()) return false;
+    auto tray = std::make_unique<QSystemTrayIcon>();
+    QObject::connect(tray.get(), &QSystemTrayIcon::activated,
+                     [wnd = icon.Window, id = icon.Id, msg = icon.CallbackMessage](QSystemTrayIcon::ActivationReason r) {
+                       LPARAM mouse = 0;
+                       switch (r) {
+                         case QSystemTrayIcon::DoubleClick: mouse = WM_LBUTTONDBLCLK; break;
+                         case QSystemTrayIcon::Trigger: mouse = WM_LBUTTONUP; break;
+                         case QSystemTrayIcon::Context: mouse = WM_RBUTTONUP; break;
+                         case QSystemTrayIcon::MiddleClick: mouse = WM_MBUTTONUP; break;
+                         default: return;
+                       }
+                       if (msg != 0 && WindowSystem::Exists()) PostMessage(wnd, msg, id, mouse);
+                     });
+    Apply(*tray, icon);
+    tray->show();
+    tray_[key] = std::move(tray);
+    return true;
+  }
+
+  bool TrayModify(const TrayIconState& icon) override {
+    const auto it = tray_.find({icon.Window, icon.Id});
+    if (it == tray_.end()) return false;
+    Apply(*it->second, icon);
+    return true;
+  }
+
+  bool TrayDelete(HWND wnd, UINT id) override { return tray_.erase({wnd, id}) != 0; }
+
+  bool Spawn(const std::string& program, const std::vector<std::string>& args) override {
+    return SpawnDetached(program, args);
+  }
+
+ private:
+  QtHostWidget* Widget(HWND wnd) {
+    if (displayLost_) return nullptr;
+    const auto it = windows_.find(wnd);
+    return it == windows_.end() ? nullptr : it->second.get();
+  }
+
+  static void Apply(QSystemTrayIcon& tray, const TrayIconState& icon) {
+    tray.setIcon(QIcon(IconPixmap(icon)));
+    tray.setToolTip(QString::fromLocal8Bit(icon.Tip.c_str()));
+  }
+
+  void EndSession() {
+    if (OnEndSession) OnEndSession();
+  }
+
+  // From exit(), which the xcb plugin calls when the display goes away: Qt can no longer
+  // talk to the display, but the application still gets to save. Native calls are skipped
+  // from here on.
+  void DisplayLost() {
+    displayLost_ = true;
+    if (OnDisplayLost) {
+      OnDisplayLost();
+    } else {
+      EndSession();
+    }
+  }
+
+  std::unique_ptr<QApplication> app_;
+  std::unique_ptr<Dispatcher> dispatcher_;
+  std::unique_ptr<SessionSignals> signals_;
+  std::map<HWND, std::unique_ptr<QtHostWidget>> windows_;
+  std::map<std::pair<HWND, std::uintptr_t>, std::unique_ptr<QTimer>> timers_;
+  std::map<std::pair<HWND, UINT>, std::unique_ptr<QSystemTrayIcon>> tray_;
+  bool looping_ = false;
+  bool displayLost_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Desktop> CreateQtDesktop(int& argc, char** argv) { return std::make_unique<QtDesktop>(argc, argv); }
+
+}  // namespace platform

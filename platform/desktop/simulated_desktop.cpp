@@ -1,0 +1,184 @@
+#include "platform/desktop/simulated_desktop.h"
+
+#include <stdexcept>
+
+#include "platform/windows/window_system.h"
+
+namespace platform {
+
+SimulatedDesktop::SimulatedDesktop() : now_(Clock::time_point{} + std::chrono::hours(1)) {
+  SetSingleMonitor(1920, 1080, 40);
+}
+
+void SimulatedDesktop::RunLoop(const std::function<bool()>& done) {
+  while (!done()) {
+    if (!WindowSystem::Current().DispatchOne()) return;
+  }
+}
+
+void SimulatedDesktop::ShowErrorReport(const std::string& caption, const std::string& text) {
+  errorReports_.push_back({caption, text});
+}
+
+void SimulatedDesktop::CreateNativeWindow(HWND wnd, const WindowParams& params) {
+  if (params.kind != WindowParams::Kind::Host) return;
+  NativeWindow w;
+  w.Params = params;
+  w.Bounds = params.bounds;
+  windows_[wnd] = std::move(w);
+}
+
+void SimulatedDesktop::DestroyNativeWindow(HWND wnd) { windows_.erase(wnd); }
+
+void SimulatedDesktop::SetNativeBounds(HWND wnd, const TRect& bounds) {
+  if (auto it = windows_.find(wnd); it != windows_.end()) it->second.Bounds = bounds;
+}
+
+void SimulatedDesktop::SetNativeVisible(HWND wnd, bool visible) {
+  if (auto it = windows_.find(wnd); it != windows_.end()) it->second.Visible = visible;
+}
+
+void SimulatedDesktop::SetNativeLayered(HWND wnd, bool layered) {
+  if (auto it = windows_.find(wnd); it != windows_.end()) it->second.Layered = layered;
+}
+
+bool SimulatedDesktop::PresentLayered(HWND wnd, const LayeredFrame& frame) {
+  const auto it = windows_.find(wnd);
+  if (it == windows_.end() || !layeredSupported_) return false;
+  it->second.Frame = frame;
+  frames_.push_back({wnd, it->second.Bounds, frame, now_});
+  return true;
+}
+
+void SimulatedDesktop::SleepUntil(Clock::time_point when) {
+  if (when > now_) now_ = when;
+}
+
+void SimulatedDesktop::StartNativeTimer(HWND wnd, std::uintptr_t id, unsigned ms) {
+  timers_[{wnd, id}] = NativeTimer{ms, now_ + std::chrono::milliseconds(ms)};
+}
+
+void SimulatedDesktop::StopNativeTimer(HWND wnd, std::uintptr_t id) { timers_.erase({wnd, id}); }
+
+bool SimulatedDesktop::TrayAdd(const TrayIconState& icon) {
+  const auto key = std::make_pair(icon.Window, icon.Id);
+  const bool ok = trayAvailable_ && trayIcons_.count(key) == 0;
+  if (ok) trayIcons_[key] = icon;
+  trayCalls_.push_back({TrayOp::Add, icon, ok});
+  return ok;
+}
+
+bool SimulatedDesktop::TrayModify(const TrayIconState& icon) {
+  const auto it = trayIcons_.find({icon.Window, icon.Id});
+  const bool ok = it != trayIcons_.end();
+  if (ok) it->second = icon;
+  trayCalls_.push_back({TrayOp::Modify, icon, ok});
+  return ok;
+}
+
+bool SimulatedDesktop::TrayDelete(HWND wnd, UINT id) {
+  const bool ok = trayIcons_.erase({wnd, id}) != 0;
+  TrayIconState icon;
+  icon.Window = wnd;
+  icon.Id = id;
+  trayCalls_.push_back({TrayOp::Delete, icon, ok});
+  return ok;
+}
+
+bool SimulatedDesktop::Spawn(const std::string& program, const std::vector<std::string>& args) {
+  spawns_.push_back({program, args});
+  return spawnSucceeds_;
+}
+
+int SimulatedDesktop::Pump(int limit) {
+  int served = 0;
+  while (WindowSystem::Current().DispatchOne()) {
+    if (++served >= limit) throw std::runtime_error("The message queue did not run dry");
+  }
+  return served;
+}
+
+bool SimulatedDesktop::PumpOne() { return WindowSystem::Current().DispatchOne(); }
+
+void SimulatedDesktop::AdvanceTime(Clock::duration by) {
+  now_ += by;
+  // Due timers are collected first and reported after the walk over the map.
+  std::vector<std::pair<HWND, std::uintptr_t>> due;
+  for (auto& [key, timer] : timers_) {
+    if (timer.Due > now_) continue;
+    due.push_back(key);
+    const auto interval = std::chrono::milliseconds(timer.Interval == 0 ? 1 : timer.Interval);
+    while (timer.Due <= now_) timer.Due += interval;
+  }
+  for (const auto& key : due) WindowSystem::Current().TimerElapsed(key.first, key.second);
+}
+
+void SimulatedDesktop::FireTimer(HWND wnd, std::uintptr_t id) {
+  if (timers_.count({wnd, id})) WindowSystem::Current().TimerElapsed(wnd, id);
+}
+
+void SimulatedDesktop::TriggerEndSession() {
+  if (OnEndSession) OnEndSession();
+}
+
+void SimulatedDesktop::TriggerDisplayLost() {
+  if (OnDisplayLost) {
+    OnDisplayLost();
+  } else {
+    TriggerEndSession();
+  }
+}
+
+void SimulatedDesktop::SetSingleMonitor(int width, int height, int taskBar) {
+  monitors_ = {TMonitor{1, TRect{0, 0, width, height}, TRect{0, 0, width, height - taskBar}}};
+}
+
+HWND SimulatedDesktop::WindowAt(TPoint screen) const {
+  for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) {
+    const NativeWindow& w = it->second;
+    if (!w.Visible || !w.Bounds.Contains(screen)) continue;
+    if (w.Layered) {
+      if (!w.Frame) continue;
+      const int x = screen.X - w.Bounds.Left;
+      const int y = screen.Y - w.Bounds.Top;
+      if (x >= w.Frame->Width || y >= w.Frame->Height || w.Frame->AlphaAt(x, y) == 0) continue;
+    }
+    return it->first;
+  }
+  return 0;
+}
+
+HWND SimulatedDesktop::InjectMouse(MouseAction action, MouseButton button, TPoint screen, WPARAM modifierKeys) {
+  cursor_ = screen;
+  WPARAM flag = 0;
+  switch (button) {
+    case MouseButton::Left: flag = MK_LBUTTON; break;
+    case MouseButton::Right: flag = MK_RBUTTON; break;
+    case MouseButton::Middle: flag = MK_MBUTTON; break;
+    case MouseButton::None: break;
+  }
+  if (action == MouseAction::Press || action == MouseAction::DoubleClick) heldButtons_ |= flag;
+  if (action == MouseAction::Release) heldButtons_ &= ~flag;
+  const HWND wnd = WindowAt(screen);
+  if (wnd == 0) return 0;
+  const TRect& b = windows_.at(wnd).Bounds;
+  MouseInput input;
+  input.Action = action;
+  input.Button = button;
+  input.Client = {screen.X - b.Left, screen.Y - b.Top};
+  input.Keys = heldButtons_ | (modifierKeys & (MK_SHIFT | MK_CONTROL));
+  return PostMouseInput(wnd, input) ? wnd : 0;
+}
+
+bool SimulatedDesktop::TrayDoubleClick(HWND wnd, UINT id) {
+  const auto it = trayIcons_.find({wnd, id});
+  if (it == trayIcons_.end()) return false;
+  return PostMessage(wnd, it->second.CallbackMessage, id, WM_LBUTTONDBLCLK);
+}
+
+const SimulatedDesktop::NativeWindow* SimulatedDesktop::Window(HWND wnd) const {
+  const auto it = windows_.find(wnd);
+  return it == windows_.end() ? nullptr : &it->second;
+}
+
+}  // namespace platform

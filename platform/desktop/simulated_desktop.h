@@ -1,0 +1,141 @@
+#pragma once
+// A desktop without a display, for tests. Monitors, cursor and mouse input are set and
+// injected by the test; presented frames, error reports, tray calls, timers and started
+// programs are kept as plain data for it to read. Time stands still until the test moves it.
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/desktop/desktop.h"
+#include "platform/windows/mouse_input.h"
+
+namespace platform {
+
+class SimulatedDesktop : public Desktop {
+ public:
+  struct NativeWindow {
+    WindowParams Params;
+    TRect Bounds;
+    bool Visible = false;
+    bool Layered = false;
+    std::optional<LayeredFrame> Frame;  // the last presented picture
+  };
+  struct PresentedFrame {
+    HWND Window = 0;
+    TRect Bounds;  // the window's bounds while it showed the frame
+    LayeredFrame Frame;
+    Clock::time_point At;
+  };
+  struct ErrorReport {
+    std::string Caption;
+    std::string Text;
+  };
+  enum class TrayOp { Add, Modify, Delete };
+  struct TrayCall {
+    TrayOp Op = TrayOp::Add;
+    TrayIconState Icon;
+    bool Accepted = false;
+  };
+  struct NativeTimer {
+    unsigned Interval = 0;
+    Clock::time_point Due;
+  };
+  struct SpawnCall {
+    std::string Program;
+    std::vector<std::string> Args;
+  };
+
+  SimulatedDesktop();
+
+  // --- Desktop ---
+  void WakeUp() override { ++wakeUps_; }
+  // Dispatches until `done` answers true or the queue is empty.
+  void RunLoop(const std::function<bool()>& done) override;
+  void ShowErrorReport(const std::string& caption, const std::string& text) override;
+  void CreateNativeWindow(HWND wnd, const WindowParams& params) override;
+  void DestroyNativeWindow(HWND wnd) override;
+  void SetNativeBounds(HWND wnd, const TRect& bounds) override;
+  void SetNativeVisible(HWND wnd, bool visible) override;
+  bool LayeredSupported() const override { return layeredSupported_; }
+  void SetNativeLayered(HWND wnd, bool layered) override;
+  bool PresentLayered(HWND wnd, const LayeredFrame& frame) override;
+  Clock::duration RefreshInterval() const override { return refreshInterval_; }
+  Clock::time_point Now() const override { return now_; }
+  void SleepUntil(Clock::time_point when) override;
+  void StartNativeTimer(HWND wnd, std::uintptr_t id, unsigned ms) override;
+  void StopNativeTimer(HWND wnd, std::uintptr_t id) override;
+  std::optional<TPoint> CursorPos() const override { return cursor_; }
+  std::vector<TMonitor> Monitors() const override { return monitors_; }
+  bool TrayAdd(const TrayIconState& icon) override;
+  bool TrayModify(const TrayIconState& icon) override;
+  bool TrayDelete(HWND wnd, UINT id) override;
+  void ShellOpenRequested(const std::string& item) override { shellItems_.push_back(item); }
+  bool Spawn(const std::string& program, const std::vector<std::string>& args) override;
+
+  // --- driving the simulation ---
+  // Serves the queue until it is empty; returns the number of records served. Stops with
+  // std::runtime_error after `limit` records (a chain that never ends).
+  int Pump(int limit = 100000);
+  bool PumpOne();
+  // Moves the clock; every timer that fell due is reported once to the window system.
+  void AdvanceTime(Clock::duration by);
+  void FireTimer(HWND wnd, std::uintptr_t id);
+  void TriggerEndSession();
+  // The display went away: OnDisplayLost, or OnEndSession when that is unset.
+  void TriggerDisplayLost();
+
+  void SetCursor(std::optional<TPoint> pos) { cursor_ = pos; }
+  void SetMonitors(std::vector<TMonitor> monitors) { monitors_ = std::move(monitors); }
+  // A desktop of one monitor of the given size; the work area leaves out a bottom task bar
+  // of `taskBar` pixels.
+  void SetSingleMonitor(int width, int height, int taskBar = 0);
+  void SetLayeredSupported(bool value) { layeredSupported_ = value; }
+  void SetRefreshInterval(Clock::duration value) { refreshInterval_ = value; }
+  void SetTrayAvailable(bool value) { trayAvailable_ = value; }
+  void SetSpawnSucceeds(bool value) { spawnSucceeds_ = value; }
+
+  // Mouse input at a screen point: the cursor moves there, and the topmost visible host
+  // window that takes input at that point (for a presented window: a pixel of alpha > 0)
+  // gets the message in its client coordinates. Returns that window, or 0 when the input
+  // reached whatever lies below. Pressed buttons are tracked for the MK_* flags.
+  HWND InjectMouse(MouseAction action, MouseButton button, TPoint screen, WPARAM modifierKeys = 0);
+  HWND WindowAt(TPoint screen) const;
+  // A double click on the tray icon (wnd, id): its callback message arrives with LParam
+  // WM_LBUTTONDBLCLK. False when no such icon is shown.
+  bool TrayDoubleClick(HWND wnd, UINT id);
+
+  // --- what tests read ---
+  const NativeWindow* Window(HWND wnd) const;
+  const std::vector<PresentedFrame>& Frames() const { return frames_; }
+  const std::vector<ErrorReport>& ErrorReports() const { return errorReports_; }
+  const std::vector<TrayCall>& TrayCalls() const { return trayCalls_; }
+  const std::map<std::pair<HWND, UINT>, TrayIconState>& TrayIcons() const { return trayIcons_; }
+  const std::map<std::pair<HWND, std::uintptr_t>, NativeTimer>& Timers() const { return timers_; }
+  // Every item handed to the shell's "open", and what was started for them.
+  const std::vector<std::string>& ShellItems() const { return shellItems_; }
+  const std::vector<SpawnCall>& Spawns() const { return spawns_; }
+  int WakeUps() const { return wakeUps_; }
+
+ private:
+  std::map<HWND, NativeWindow> windows_;
+  std::vector<PresentedFrame> frames_;
+  std::vector<ErrorReport> errorReports_;
+  std::vector<TrayCall> trayCalls_;
+  std::map<std::pair<HWND, UINT>, TrayIconState> trayIcons_;
+  std::map<std::pair<HWND, std::uintptr_t>, NativeTimer> timers_;
+  std::vector<std::string> shellItems_;
+  std::vector<SpawnCall> spawns_;
+  std::vector<TMonitor> monitors_;
+  std::optional<TPoint> cursor_;
+  Clock::time_point now_;
+  Clock::duration refreshInterval_ = std::chrono::microseconds(16667);
+  WPARAM heldButtons_ = 0;
+  int wakeUps_ = 0;
+  bool layeredSupported_ = true;
+  bool trayAvailable_ = true;
+  bool spawnSucceeds_ = true;
+};
+
+}  // namespace platform

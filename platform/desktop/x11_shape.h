@@ -1,0 +1,26 @@
+#pragma once
+// The few X11 calls Qt does not offer: input and bounding shapes of a window, whether a
+// compositing manager runs, and the task-bar hint. Every call does nothing (or answers
+// false) when the application does not run on an X display.
+#include <cstdint>
+
+#include "platform/desktop/desktop.h"
+
+namespace platform::x11 {
+
+bool Available();
+// Whether a compositing manager owns the screen's _NET_WM_CM_S<n> selection.
+bool CompositorRunning();
+// Input shape := pixels of `frame` with alpha > 0 (clicks elsewhere fall through to the
+// window below). With `cutBounding` the bounding shape is the same region, so that without
+// a compositor no black stands where alpha is 0; otherwise the window is left unshaped.
+void ApplyAlphaShapes(std::uintptr_t window, const LayeredFrame& frame, bool cutBounding);
+// A window that shows nothing and takes no input.
+void ApplyEmptyShapes(std::uintptr_t window);
+// Whether the application runs on an X display whose connection has closed (the server
+// went away).
+bool ConnectionLost();
+// Asks the window manager to keep the window out of the task bar and pager.
+void SkipTaskbar(std::uintptr_t window);
+
+}  // namespace platform::x11

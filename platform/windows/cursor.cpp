@@ -1,0 +1,15 @@
+#include "platform/windows/cursor.h"
+
+#include "platform/windows/window_system.h"
+
+namespace platform {
+
+bool GetCursorPos(TPoint& point) {
+  if (!WindowSystem::Exists()) return false;
+  const auto pos = WindowSystem::Current().desktop().CursorPos();
+  if (!pos) return false;
+  point = *pos;
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,89 @@
+#include "platform/windows/layered_window.h"
+
+#include <cstring>
+#include <limits>
+
+#include "platform/windows/window_system.h"
+
+namespace platform {
+
+std::int32_t GetWindowLongA(HWND wnd, int index) {
+  if (index != GWL_EXSTYLE || !WindowSystem::Exists()) return 0;
+  const WindowRecord* rec = WindowSystem::Current().Record(wnd);
+  return rec ? rec->ExStyle : 0;
+}
+
+std::int32_t SetWindowLongA(HWND wnd, int index, std::int32_t value) {
+  if (index != GWL_EXSTYLE || !WindowSystem::Exists()) return 0;
+  auto& ws = WindowSystem::Current();
+  WindowRecord* rec = ws.Record(wnd);
+  if (!rec) return 0;
+  const std::int32_t previous = rec->ExStyle;
+  rec->ExStyle = value;
+  const bool was = (previous & WS_EX_LAYERED) != 0;
+  const bool now = (value & WS_EX_LAYERED) != 0;
+  if (was != now) ws.desktop().SetNativeLayered(wnd, now);
+  return previous;
+}
+
+bool LayeredUpdateAvailable() { return WindowSystem::Exists() && WindowSystem::Current().desktop().LayeredSupported(); }
+
+namespace {
+// Exact rounded x / 255 for x <= 255 * 255, in 16-bit lanes.
+inline std::uint8_t Div255(std::uint16_t x) {
+  x = static_cast<std::uint16_t>(x + 0x80);
+  return static_cast<std::uint8_t>((x + (x >> 8)) >> 8);
+}
+}  // namespace
+
+void ApplyConstantAlpha(std::uint8_t* bytes, std::size_t count, std::uint8_t alpha) {
+  if (alpha == 255) return;
+  const std::uint16_t a = alpha;
+  // Blocks of a fixed size so that -O2 vectorises them; the rest one by one.
+  constexpr std::size_t kBlock = 32;
+  std::size_t i = 0;
+  for (; i + kBlock <= count; i += kBlock) {
+    std::uint8_t* p = bytes + i;
+    for (std::size_t k = 0; k < kBlock; ++k) p[k] = Div255(static_cast<std::uint16_t>(p[k] * a));
+  }
+  for (; i < count; ++i) bytes[i] = Div255(static_cast<std::uint16_t>(bytes[i] * a));
+}
+
+bool UpdateLayeredWindow(HWND wnd, const std::uint8_t* bgra, int width, int height, int stride,
+                         std::uint8_t constantAlpha) {
+  if (!WindowSystem::Exists()) return false;
+  auto& ws = WindowSystem::Current();
+  Desktop& desktop = ws.desktop();
+  WindowRecord* rec = ws.Record(wnd);
+  if (!rec || rec->Kind != WindowParams::Kind::Host || !(rec->ExStyle & WS_EX_LAYERED)) return false;
+  if (!bgra || width <= 0 || height <= 0 || stride < width * 4 || !desktop.LayeredSupported()) return false;
+  if (static_cast<std::size_t>(width) * height > std::numeric_limits<std::size_t>::max() / 4 / 2) return false;
+
+  LayeredFrame frame;
+  frame.Width = width;
+  frame.Height = height;
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+  frame.Pixels.resize(rowBytes * height);
+  for (int y = 0; y < height; ++y)
+    std::memcpy(frame.Pixels.data() + rowBytes * y, bgra + static_cast<std::size_t>(stride) * y, rowBytes);
+  ApplyConstantAlpha(frame.Pixels.data(), frame.Pixels.size(), constantAlpha);
+
+  if (rec->LastPresent) desktop.SleepUntil(*rec->LastPresent + desktop.RefreshInterval());
+
+  const TRect before = rec->Bounds;
+  const TRect now{before.Left, before.Top, before.Left + width, before.Top + height};
+  if (now != before) {
+    rec->Bounds = now;
+    desktop.SetNativeBounds(wnd, now);
+  }
+  const bool shown = desktop.PresentLayered(wnd, frame);
+  rec->LastPresent = desktop.Now();
+  if (now != before) {
+    TWindowPos pos{wnd, now.Left, now.Top, now.Width(), now.Height()};
+    ws.procs().Send(wnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+    ws.procs().Send(wnd, WM_SIZE, 0, MakeLParam(now.Width(), now.Height()));
+  }
+  return shown;
+}
+
+}  // namespace platform

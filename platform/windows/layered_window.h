@@ -1,0 +1,36 @@
+#pragma once
+// Layered windows: a window whose whole content is one premultiplied 32-bit picture with
+// per-pixel alpha. Pixels of alpha 0 take no mouse input.
+#include <cstdint>
+
+#include "platform/windows/messages.h"
+
+namespace platform {
+
+inline constexpr int GWL_EXSTYLE = -20;
+inline constexpr std::int32_t WS_EX_LAYERED = 0x80000;
+
+// The extended style of the window; 0 for an unknown window or another index.
+std::int32_t GetWindowLongA(HWND wnd, int index);
+// Sets the extended style and answers the previous one (0 for an unknown window or index).
+// Adding WS_EX_LAYERED makes the window show nothing until its first UpdateLayeredWindow.
+std::int32_t SetWindowLongA(HWND wnd, int index, std::int32_t value);
+
+// Whether layered windows can be shown at all: a window system is installed and its desktop
+// can show per-pixel alpha.
+bool LayeredUpdateAvailable();
+
+// Shows `bgra` (premultiplied B,G,R,A rows of `stride` bytes) as the window's content with
+// `constantAlpha` applied on top: the window takes the picture's size at an unchanged
+// position (a change of size is reported with WM_WINDOWPOSCHANGED and WM_SIZE). A present
+// returns no earlier than one refresh interval after the previous present of the window,
+// so that N frames last about N refresh intervals on screen.
+// False, with nothing changed, for an unknown or non-layered window, a missing picture, an
+// empty (0 x 0) picture or a stride shorter than a row: the window keeps its last picture.
+bool UpdateLayeredWindow(HWND wnd, const std::uint8_t* bgra, int width, int height, int stride,
+                         std::uint8_t constantAlpha);
+
+// Multiplies every byte of the premultiplied pixels by alpha / 255, rounded (exact for 8-bit).
+void ApplyConstantAlpha(std::uint8_t* bytes, std::size_t count, std::uint8_t alpha);
+
+}  // namespace platform

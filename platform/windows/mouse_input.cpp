@@ -1,0 +1,32 @@
+#include "platform/windows/mouse_input.h"
+
+#include "platform/windows/window_system.h"
+
+namespace platform {
+
+UINT MouseMessageNumber(MouseAction action, MouseButton button) {
+  if (action == MouseAction::Move) return WM_MOUSEMOVE;
+  UINT down = 0;
+  switch (button) {
+    case MouseButton::Left: down = WM_LBUTTONDOWN; break;
+    case MouseButton::Right: down = WM_RBUTTONDOWN; break;
+    case MouseButton::Middle: down = WM_MBUTTONDOWN; break;
+    case MouseButton::None: return 0;
+  }
+  // Each button's three numbers follow one another: DOWN, UP, DBLCLK.
+  switch (action) {
+    case MouseAction::Press: return down;
+    case MouseAction::Release: return down + 1;
+    case MouseAction::DoubleClick: return down + 2;
+    case MouseAction::Move: break;
+  }
+  return 0;
+}
+
+bool PostMouseInput(HWND wnd, const MouseInput& input) {
+  const UINT msg = MouseMessageNumber(input.Action, input.Button);
+  if (msg == 0) return false;
+  return PostMessage(wnd, msg, input.Keys, MakeLParam(input.Client.X, input.Client.Y));
+}
+
+}  // namespace platform

@@ -1,0 +1,96 @@
+#include "platform/windows/shell.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/windows/window_system.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool IsExecutableFile(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0;
+}
+
+// "scheme:rest" with a scheme of at least two characters (so "C:" is not one).
+bool IsAddress(const std::string& item) {
+  const auto colon = item.find(':');
+  if (colon == std::string::npos || colon < 2 || !std::isalpha(static_cast<unsigned char>(item[0]))) return false;
+  for (std::size_t i = 1; i < colon; ++i) {
+    const char c = item[i];
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return false;
+  }
+  return colon + 1 < item.size();
+}
+
+std::optional<std::string> FindInPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  if (!path) return std::nullopt;
+  std::string dirs = path;
+  std::size_t start = 0;
+  while (start <= dirs.size()) {
+    const auto end = std::min(dirs.find(':', start), dirs.size());
+    const std::string dir = dirs.substr(start, end - start);
+    if (!dir.empty()) {
+      const std::string candidate = dir + "/" + name;
+      if (IsExecutableFile(candidate)) return candidate;
+    }
+    start = end + 1;
+  }
+  return std::nullopt;
+}
+
+std::string Absolute(const std::string& item) {
+  std::error_code ec;
+  const fs::path p = fs::absolute(item, ec);
+  return ec ? item : p.string();
+}
+
+}  // namespace
+
+std::optional<ShellCommand> PlanShellOpen(const std::string& item, const std::string& opener) {
+  if (item.empty() || item.find('\0') != std::string::npos) return std::nullopt;
+  const bool hasSlash = item.find('/') != std::string::npos;
+  if (Exists(item)) {
+    // A path without a slash names a file in the current folder, not one in PATH.
+    if (IsExecutableFile(item)) return ShellCommand{hasSlash ? item : Absolute(item), {}};
+    return ShellCommand{opener, {item[0] == '-' ? Absolute(item) : item}};
+  }
+  if (!hasSlash && item[0] != '-') {
+    if (auto found = FindInPath(item)) return ShellCommand{*found, {}};
+  }
+  if (item[0] != '-' && IsAddress(item)) return ShellCommand{opener, {item}};
+  return std::nullopt;
+}
+
+bool ShellExecuteOpen(const std::string& item) {
+  if (!WindowSystem::Exists()) return false;
+  Desktop& desktop = WindowSystem::Current().desktop();
+  desktop.ShellOpenRequested(item);
+  const auto command = PlanShellOpen(item);
+  if (!command) return false;
+  return desktop.Spawn(command->Program, command->Args);
+}
+
+bool CopyFileA(const std::string& source, const std::string& target, bool failIfExists) {
+  std::error_code ec;
+  if (!fs::is_regular_file(source, ec)) return false;
+  if (fs::exists(target, ec) && fs::equivalent(source, target, ec)) return false;
+  const auto options = failIfExists ? fs::copy_options::none : fs::copy_options::overwrite_existing;
+  return fs::copy_file(source, target, options, ec) && !ec;
+}
+
+}  // namespace platform

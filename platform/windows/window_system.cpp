@@ -1,0 +1,231 @@
+#include "platform/windows/window_system.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace platform {
+namespace {
+WindowSystem* g_current = nullptr;
+
+std::uint32_t TickCount(Desktop& desktop) {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(desktop.Now().time_since_epoch());
+  return static_cast<std::uint32_t>(ms.count());
+}
+}  // namespace
+
+WindowSystem::WindowSystem(std::unique_ptr<Desktop> desktop) : desktop_(std::move(desktop)) {
+  if (g_current) throw std::logic_error("A window system is already installed");
+  g_current = this;
+  queue_.OnPosted = [this] { desktop_->WakeUp(); };
+}
+
+WindowSystem::~WindowSystem() {
+  for (const auto& [key, timer] : timers_) desktop_->StopNativeTimer(key.first, key.second);
+  timers_.clear();
+  for (const auto& [key, icon] : trayIcons_) desktop_->TrayDelete(key.first, key.second);
+  trayIcons_.clear();
+  queue_.OnPosted = nullptr;
+  g_current = nullptr;
+}
+
+WindowSystem& WindowSystem::Current() {
+  if (!g_current) throw std::logic_error("No window system installed");
+  return *g_current;
+}
+
+bool WindowSystem::Exists() { return g_current != nullptr; }
+
+WindowRecord* WindowSystem::Record(HWND wnd) {
+  const auto it = records_.find(wnd);
+  return it == records_.end() ? nullptr : &it->second;
+}
+
+std::vector<HWND> WindowSystem::HostWindows() const {
+  std::vector<HWND> out;
+  for (const auto& [wnd, rec] : records_)  // handles grow with creation
+    if (rec.Kind == WindowParams::Kind::Host) out.push_back(wnd);
+  return out;
+}
+
+bool WindowSystem::DispatchOne() {
+  auto rec = queue_.TakeFront();
+  if (!rec) return false;
+  try {
+    if (rec->Message.Msg == WM_TIMER && rec->Message.LParam != 0 && DispatchTimer(*rec)) return true;
+    procs_.Send(rec->Window, rec->Message);
+  } catch (const std::exception& e) {
+    if (!OnException) throw;
+    OnException(e);
+  }
+  return true;
+}
+
+// Our own timer records carry a token in LParam; a record of a timer that was killed or set
+// anew since it was queued is dropped. Answers false for a WM_TIMER someone else posted.
+bool WindowSystem::DispatchTimer(const QueuedMessage& rec) {
+  const LPARAM token = rec.Message.LParam;
+  if (token < 0 || token > lastTimerToken_) return false;
+  const auto it = timers_.find({rec.Window, rec.Message.WParam});
+  if (it == timers_.end() || it->second.Token != token) return true;
+  it->second.Pending = false;
+  const TIMERPROC callback = it->second.Callback;  // the callback may kill or reset its timer
+  if (callback) {
+    callback(rec.Window, WM_TIMER, rec.Message.WParam, TickCount(*desktop_));
+  } else {
+    procs_.Send(rec.Window, WM_TIMER, rec.Message.WParam, 0);
+  }
+  return true;
+}
+
+void WindowSystem::TimerElapsed(HWND wnd, std::uintptr_t id) {
+  const auto it = timers_.find({wnd, id});
+  if (it == timers_.end() || it->second.Pending) return;
+  it->second.Pending = true;
+  queue_.Post(wnd, WM_TIMER, id, it->second.Token);
+}
+
+std::vector<TMonitor> WindowSystem::Monitors() {
+  auto monitors = desktop_->Monitors();
+  if (!monitors.empty()) {
+    lastMonitors_ = monitors;
+    return monitors;
+  }
+  if (lastMonitors_.empty()) {
+    const TRect nominal{0, 0, 1024, 768};
+    return {TMonitor{1, nominal, nominal}};
+  }
+  return lastMonitors_;
+}
+
+HWND CreateWindowHandle(const WindowParams& params, TWndMethod proc) {
+  auto& ws = WindowSystem::Current();
+  const HWND wnd = ws.procs().Add(std::move(proc));
+  WindowRecord rec;
+  rec.Kind = params.kind;
+  rec.Bounds = params.bounds;
+  ws.AddRecord(wnd, rec);
+  ws.desktop().CreateNativeWindow(wnd, params);
+  return wnd;
+}
+
+void DestroyWindow(HWND wnd) {
+  auto& ws = WindowSystem::Current();
+  if (!ws.procs().Contains(wnd)) return;
+  if (WindowRecord* rec = ws.Record(wnd)) {
+    if (rec->Destroying) return;  // DestroyWindow again from inside its own WM_DESTROY
+    rec->Destroying = true;
+  }
+  // A handler that throws still gets its window destroyed; the error is passed on after.
+  std::exception_ptr error;
+  for (UINT msg : {WM_DESTROY, WM_NCDESTROY}) {
+    try {
+      ws.procs().Send(wnd, msg);
+    } catch (...) {
+      if (!error) error = std::current_exception();
+    }
+  }
+  ws.queue().RemoveWindow(wnd);
+  ws.procs().Remove(wnd);
+  auto& timers = ws.timers();
+  for (auto it = timers.lower_bound({wnd, 0}); it != timers.end() && it->first.first == wnd;) {
+    ws.desktop().StopNativeTimer(wnd, it->first.second);
+    it = timers.erase(it);
+  }
+  // A window's tray icons go with it.
+  auto& icons = ws.trayIcons();
+  for (auto it = icons.lower_bound({wnd, 0}); it != icons.end() && it->first.first == wnd;) {
+    ws.desktop().TrayDelete(wnd, it->first.second);
+    it = icons.erase(it);
+  }
+  ws.RemoveRecord(wnd);
+  ws.desktop().DestroyNativeWindow(wnd);
+  if (error) std::rethrow_exception(error);
+}
+
+bool IsWindow(HWND wnd) { return WindowSystem::Exists() && WindowSystem::Current().procs().Contains(wnd); }
+
+bool PostMessage(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  auto& ws = WindowSystem::Current();
+  if (!ws.procs().Contains(wnd)) return false;
+  ws.queue().Post(wnd, msg, wp, lp);
+  return true;
+}
+
+bool PeekMessage(TMessage& out, HWND wnd, UINT first, UINT last) {
+  auto msg = WindowSystem::Current().queue().TakeFirst(wnd, first, last);
+  if (!msg) return false;
+  out = *msg;
+  return true;
+}
+
+LRESULT SendMessage(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  return WindowSystem::Current().procs().Send(wnd, msg, wp, lp);
+}
+
+TWndMethod GetWindowProc(HWND wnd) { return WindowSystem::Current().procs().Get(wnd); }
+
+void SetWindowProc(HWND wnd, TWndMethod proc) { WindowSystem::Current().procs().Set(wnd, std::move(proc)); }
+
+LRESULT DefWindowProcA(HWND, UINT, WPARAM, LPARAM) { return 0; }
+
+bool SetWindowBounds(HWND wnd, int left, int top, int width, int height) {
+  auto& ws = WindowSystem::Current();
+  WindowRecord* rec = ws.Record(wnd);
+  if (!rec) return false;
+  const TRect now{left, top, left + std::max(0, width), top + std::max(0, height)};
+  const TRect before = rec->Bounds;
+  if (now == before) return true;
+  rec->Bounds = now;
+  ws.desktop().SetNativeBounds(wnd, now);
+  // Sent, not posted: callers rely on the handler having seen the change when this returns.
+  TWindowPos pos{wnd, now.Left, now.Top, now.Width(), now.Height()};
+  ws.procs().Send(wnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+  if (now.Width() != before.Width() || now.Height() != before.Height())
+    ws.procs().Send(wnd, WM_SIZE, 0, MakeLParam(now.Width(), now.Height()));
+  if (now.Left != before.Left || now.Top != before.Top)
+    ws.procs().Send(wnd, WM_MOVE, 0, MakeLParam(now.Left, now.Top));
+  return true;
+}
+
+TRect GetWindowBounds(HWND wnd) {
+  if (!WindowSystem::Exists()) return {};
+  const WindowRecord* rec = WindowSystem::Current().Record(wnd);
+  return rec ? rec->Bounds : TRect{};
+}
+
+bool ShowWindow(HWND wnd, int cmdShow) {
+  auto& ws = WindowSystem::Current();
+  WindowRecord* rec = ws.Record(wnd);
+  if (!rec) return false;
+  const bool was = rec->Visible;
+  const bool visible = cmdShow != SW_HIDE;
+  if (was != visible) {
+    rec->Visible = visible;
+    ws.desktop().SetNativeVisible(wnd, visible);
+  }
+  return was;
+}
+
+bool IsWindowVisible(HWND wnd) {
+  if (!WindowSystem::Exists()) return false;
+  const WindowRecord* rec = WindowSystem::Current().Record(wnd);
+  return rec && rec->Visible;
+}
+
+bool ClientToScreen(HWND wnd, TPoint& point) {
+  if (!WindowSystem::Exists()) return false;
+  const WindowRecord* rec = WindowSystem::Current().Record(wnd);
+  if (!rec) return false;
+  point = {point.X + rec->Bounds.Left, point.Y + rec->Bounds.Top};
+  return true;
+}
+
+bool ScreenToClient(HWND wnd, TPoint& point) {
+  if (!WindowSystem::Exists()) return false;
+  const WindowRecord* rec = WindowSystem::Current().Record(wnd);
+  if (!rec) return false;
+  point = {point.X - rec->Bounds.Left, point.Y - rec->Bounds.Top};
+  return true;
+}
+
+}  // namespace platform
