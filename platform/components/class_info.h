@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime/errors.h"
@@ -101,6 +102,9 @@ class ClassBuilder {
     Add(name, PropInfo::Kind::Integer,
         [get, set, name](TPersistent& o, const FormValue& v, PropertyContext&) {
           if (v.kind != FormValue::Kind::Integer) BadValue(name);
+          // A value the property's type cannot hold is refused, not wrapped.
+          if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>)
+            if (!std::in_range<T>(v.Integer)) BadValue(name);
           (detail::AsClass<C>(o)->*set)(static_cast<T>(v.Integer));
         },
         [get, def](const TPersistent& o) -> std::optional<FormValue> {

@@ -1,0 +1,181 @@
+#include "layers/custom_layer_control.h"
+
+#include <algorithm>
+
+#include "imaging/raster.h"
+#include "layers/effect_list.h"
+#include "layers/effect_object.h"
+#include "layers/layer_form.h"
+#include "layers/layer_messages.h"
+#include "platform/runtime/errors.h"
+
+namespace layers {
+
+namespace {
+std::uintptr_t NextEffectToken() {
+  static std::uintptr_t last = 0;
+  return ++last;
+}
+
+// Every run of the control leaves the scheduler, without end events: a run must never
+// outlive its control or stay with a form the control has left.
+void DropRuns(TCustomLayerForm* form, const TCustomLayerControl* control) {
+  TEffectList* list = form ? form->EffectList() : nullptr;
+  if (!list) return;
+  for (int left = list->Count(); left > 0 && list->HasEffect(control); --left) list->FreeEffect(control);
+}
+}  // namespace
+
+const platform::ClassInfo& TCustomLayerControl::StaticClass() {
+  static const platform::ClassInfo info =
+      platform::ClassBuilder<TCustomLayerControl>("TCustomLayerControl", &platform::TGraphicControl::StaticClass())
+          .Integer("AlphaValue", &TCustomLayerControl::AlphaValue, &TCustomLayerControl::SetAlphaValue, 255)
+          .Component<TCustomLayerForm>("LayerForm", &TCustomLayerControl::LayerForm, &TCustomLayerControl::SetLayerForm)
+          .Build();
+  return info;
+}
+
+TCustomLayerControl::TCustomLayerControl(platform::TComponent* AOwner)
+    : platform::TGraphicControl(AOwner),
+      FLayerBitmap(std::make_unique<imaging::TBitmap32>()),
+      FControlLink(std::make_unique<TLayerControlLink>(this)),
+      FFormLink(std::make_unique<TLayerFormLink>(this)),
+      FEffectToken(NextEffectToken()) {
+  // Bound to the overrides of the actual class: the calls are virtual.
+  FControlLink->OnChange = [this] { StartEffect(); };
+  FFormLink->OnPaint = [this] { Paint(); };
+  FFormLink->OnHitTest = [this](TCustomLayerForm* form, platform::TPoint p) { return HitTest(form, p); };
+}
+
+TCustomLayerControl::~TCustomLayerControl() {
+  FLayerBitmap.reset();
+  FControlLink.reset();
+  FFormLink.reset();
+  // Followers that never asked to be told (a link added by hand) must not point here.
+  for (TLayerControlLink* link : FLinks) link->Target = nullptr;
+  FLinks.clear();
+}
+
+void TCustomLayerControl::BeforeDestruction() {
+  if (!IsDestroying() && FLayerForm) {
+    DropRuns(FLayerForm, this);
+    if (FLayerForm->CurrentControl() == this) FLayerForm->ClearCurrentControl();
+  }
+  platform::TGraphicControl::BeforeDestruction();
+}
+
+void TCustomLayerControl::SetMouseOver(bool Value) {
+  if (!platform::SetField(FMouseOver, Value) || IsDesigning()) return;
+  if (Value)
+    DoMouseEnter();
+  else
+    DoMouseLeave();
+}
+
+void TCustomLayerControl::UpdateLayer() {
+  if (FLayerForm) FLayerForm->RequestRedraw();
+}
+
+void TCustomLayerControl::StartEffect() {
+  if (!FLayerForm || !FLayerForm->EffectList()) return;
+  auto effect = std::make_unique<TEffectObject>(this);
+  effect->SetRunning(true);
+  FLayerForm->EffectList()->AddEffect(std::move(effect), true);
+}
+
+void TCustomLayerControl::DoMouseEnter() { OnMouseEnter(this); }
+
+void TCustomLayerControl::DoMouseLeave() { OnMouseLeave(this); }
+
+void TCustomLayerControl::InitEffect(TEffectObject*) {}
+
+bool TCustomLayerControl::DoPaintEffect(TEffectObject*) {
+  // A follower's StartEffect may change this list: by index, size read anew.
+  for (std::size_t i = 0; i < FLinks.size(); ++i) FLinks[i]->DoChange();
+  return false;
+}
+
+void TCustomLayerControl::DoneEffect(TEffectObject*) {}
+
+bool TCustomLayerControl::IsTransparentPoint(int X, int Y) {
+  if (!ClientRect().Contains({X, Y})) return false;
+  return FLayerBitmap->IsTransparent(X, Y);
+}
+
+bool TCustomLayerControl::HitTest(TCustomLayerForm*, platform::TPoint APoint) {
+  if (!Visible() || !BoundsRect().Contains(APoint)) return false;
+  return !(FEnableAlpha && IsTransparentPoint(APoint.X - Left(), APoint.Y - Top()));
+}
+
+void TCustomLayerControl::Paint() {
+  if (!FLayerForm || !FLayerForm->Active() || !Visible()) return;
+  const imaging::TBitmap32& picture = *FLayerBitmap;
+  if (picture.Width() <= 0 || picture.Height() <= 0) return;
+  imaging::DrawAlphaBlend32(picture, FLayerForm->Surface(), picture.BoundsRect(), BoundsRect(), FAlphaValue);
+}
+
+void TCustomLayerControl::SetAlphaValue(std::uint8_t Value) {
+  if (platform::SetField(FAlphaValue, Value)) UpdateLayer();
+}
+
+void TCustomLayerControl::SetLayerForm(TCustomLayerForm* Value) {
+  TCustomLayerForm* old = FLayerForm;
+  if (old) {
+    old->RemoveLink(FFormLink.get());
+    if (old != Value) DropRuns(old, this);
+  }
+  FLayerForm = Value;
+  if (Value) {
+    Value->AddLink(FFormLink.get());
+    FreeNotification(Value);
+  }
+  StartEffect();
+}
+
+void TCustomLayerControl::SetLinkedControl(TCustomLayerControl* Value) {
+  if (Value == this) throw platform::Exception("Only not Self");
+  if (FLinkedControl) FLinkedControl->RemoveControlLink(FControlLink.get());
+  FLinkedControl = Value;
+  if (Value) {
+    FControlLink->Target = Value;
+    Value->AddControlLink(FControlLink.get());
+    FreeNotification(Value);
+  }
+  StartEffect();
+}
+
+void TCustomLayerControl::AddControlLink(TLayerControlLink* ALink) {
+  if (!ALink) return;
+  ALink->Target = this;
+  FLinks.push_back(ALink);
+}
+
+void TCustomLayerControl::RemoveControlLink(TLayerControlLink* ALink) {
+  const auto it = std::find(FLinks.begin(), FLinks.end(), ALink);
+  if (it == FLinks.end()) return;
+  (*it)->Target = nullptr;
+  FLinks.erase(it);
+}
+
+void TCustomLayerControl::Loaded() {
+  platform::TGraphicControl::Loaded();
+  FIsLoaded = true;
+  StartEffect();
+}
+
+void TCustomLayerControl::Notification(platform::TComponent* AComponent, platform::TOperation Operation) {
+  platform::TGraphicControl::Notification(AComponent, Operation);
+  if (Operation != platform::TOperation::opRemove || !AComponent) return;
+  if (AComponent == FLinkedControl) SetLinkedControl(nullptr);
+  if (AComponent == FLayerForm) SetLayerForm(nullptr);
+}
+
+void TCustomLayerControl::WndProc(platform::TMessage& Message) {
+  switch (Message.Msg) {
+    case LM_EFFECTBEGIN: OnEffectBegin(this); break;
+    case LM_EFFECTEND: OnEffectEnd(this); break;
+    default: platform::TGraphicControl::WndProc(Message); break;
+  }
+}
+
+}  // namespace layers

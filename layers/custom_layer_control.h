@@ -1,0 +1,120 @@
+#pragma once
+// The base of every control a layer form composes: a windowless control that keeps its own
+// picture (LayerBitmap), registers with a layer form through its TLayerFormLink (the form
+// paints and hit-tests it only through that link), tracks whether it is the form's current
+// control, runs effects through the form's scheduler, and may follow another control
+// (LinkedControl): every effect step of the followed control restarts the follower's effect.
+//
+// This is the part the layered window framework relies on. Descendants decide what the
+// picture shows by overriding StartEffect and the effect hooks InitEffect, DoPaintEffect and
+// DoneEffect; Paint blends whatever the last step left.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "imaging/bitmap32.h"
+#include "layers/layer_links.h"
+#include "platform/components/graphic_control.h"
+
+namespace layers {
+
+class TEffectObject;
+
+class TCustomLayerControl : public platform::TGraphicControl {
+ public:
+  static const platform::ClassInfo& StaticClass();
+  const platform::ClassInfo& GetClass() const override { return StaticClass(); }
+
+  explicit TCustomLayerControl(platform::TComponent* AOwner);
+  ~TCustomLayerControl() override;
+
+  // --- the control's virtual operations ---
+  // Stores the value; on a change fires DoMouseEnter (true) or DoMouseLeave (false), except
+  // at design time. Called by the layer form, the leave before the matching enter.
+  virtual void SetMouseOver(bool Value);
+  // Asks the layer form for a frame.
+  virtual void UpdateLayer();
+  // Begins a run with the layer form's scheduler: a new TEffectObject, set running, added
+  // with a pass at once. Nothing without a layer form.
+  virtual void StartEffect();
+  virtual void DoMouseEnter();
+  virtual void DoMouseLeave();
+  // Effect hooks, called by TEffectObject: when the run is made, for every step (answers
+  // whether more steps follow; the base tells the followers and answers false), when freed.
+  virtual void InitEffect(TEffectObject* AEffectObject);
+  virtual bool DoPaintEffect(TEffectObject* AEffectObject);
+  virtual void DoneEffect(TEffectObject* AEffectObject);
+  // Control-relative: true when (X, Y) lies in the control and LayerBitmap's pixel there has alpha 0.
+  virtual bool IsTransparentPoint(int X, int Y);
+  // Host client point inside the bounds (right and bottom exclusive) of a visible control,
+  // and with EnableAlpha not over a transparent pixel. Enabled plays no part.
+  virtual bool HitTest(TCustomLayerForm* ALayerForm, platform::TPoint APoint);
+  // Blends LayerBitmap into the form's Surface at the control's bounds with AlphaValue
+  // (stretched when its size differs), while the form is active and the control visible.
+  virtual void Paint();
+
+  // --- properties ---
+  std::uint8_t AlphaValue() const { return FAlphaValue; }
+  void SetAlphaValue(std::uint8_t Value);
+  imaging::TBitmap32& LayerBitmap() { return *FLayerBitmap; }
+  bool DraggAble() const { return FDraggAble; }
+  void SetDraggAble(bool Value) { FDraggAble = Value; }
+  bool EnableAlpha() const { return FEnableAlpha; }
+  void SetEnableAlpha(bool Value) { platform::SetField(FEnableAlpha, Value); }
+  bool MouseOver() const { return FMouseOver; }
+  bool IsLoaded() const { return FIsLoaded; }
+  // Always re-registers: the control goes to the top of the form's z-order and starts a run.
+  // Leaving a form drops the control's runs from that form's scheduler.
+  TCustomLayerForm* LayerForm() const { return FLayerForm; }
+  void SetLayerForm(TCustomLayerForm* Value);
+  // The control followed; itself fails with "Only not Self" and changes nothing.
+  TCustomLayerControl* LinkedControl() const { return FLinkedControl; }
+  void SetLinkedControl(TCustomLayerControl* Value);
+
+  TLayerFormLink& FormLink() { return *FFormLink; }
+  TLayerControlLink& ControlLink() { return *FControlLink; }
+  // The links of the controls that follow this one, in the order they came.
+  const std::vector<TLayerControlLink*>& Links() const { return FLinks; }
+  void AddControlLink(TLayerControlLink* ALink);
+  // The first entry equal to ALink goes and its Target becomes null.
+  void RemoveControlLink(TLayerControlLink* ALink);
+
+  // Never reused within the process: what LM_EFFECTBEGIN and LM_EFFECTEND carry to name the
+  // control, so that a message outliving its control can never reach another one.
+  std::uintptr_t EffectToken() const { return FEffectToken; }
+
+  void Loaded() override;
+  void Notification(platform::TComponent* AComponent, platform::TOperation Operation) override;
+  // While the control is still whole: its runs leave the scheduler and the form forgets it
+  // as current control (no events).
+  void BeforeDestruction() override;
+  // LM_EFFECTBEGIN and LM_EFFECTEND fire OnEffectBegin and OnEffectEnd.
+  void WndProc(platform::TMessage& Message) override;
+
+  platform::TNotifyEvent OnEffectBegin;
+  platform::TNotifyEvent OnEffectEnd;
+  platform::TNotifyEvent OnMouseEnter;
+  platform::TNotifyEvent OnMouseLeave;
+
+ protected:
+  void VisibleChanged() override { UpdateLayer(); }
+  void BoundsChanged() override { StartEffect(); }
+
+ private:
+  void LeaveForm();
+
+  std::uint8_t FAlphaValue = 255;
+  std::unique_ptr<imaging::TBitmap32> FLayerBitmap;
+  std::vector<TLayerControlLink*> FLinks;
+  bool FDraggAble = false;
+  bool FEnableAlpha = false;
+  bool FIsLoaded = false;
+  bool FMouseOver = false;
+  TCustomLayerControl* FLinkedControl = nullptr;
+  std::unique_ptr<TLayerControlLink> FControlLink;
+  TCustomLayerForm* FLayerForm = nullptr;
+  std::unique_ptr<TLayerFormLink> FFormLink;
+  std::uintptr_t FEffectToken;
+};
+
+}  // namespace layers

@@ -1,0 +1,141 @@
+#include "layers/effect_list.h"
+
+#include <algorithm>
+
+#include "imaging/custom_log.h"
+#include "layers/custom_layer_control.h"
+#include "layers/layer_form.h"
+#include "platform/runtime/errors.h"
+#include "platform/windows/window_system.h"
+
+namespace layers {
+
+TEffectList::TEffectList(TCustomLayerForm* AOwner) : FLayerForm(AOwner) {
+  if (!AOwner) throw platform::Exception("AOwner must be not nil");
+}
+
+TEffectList::~TEffectList() = default;
+
+int TEffectList::Count() const {
+  return static_cast<int>(std::count_if(FList.begin(), FList.end(), [](const auto& r) { return !r->Released(); }));
+}
+
+TEffectObject* TEffectList::Items(int Index) const {
+  int live = 0;
+  for (const auto& r : FList)
+    if (!r->Released() && live++ == Index) return r.get();
+  throw platform::EListError::IndexOutOfBounds(Index);
+}
+
+bool TEffectList::HasEffect(const TCustomLayerControl* AControl) const {
+  return std::any_of(FList.begin(), FList.end(),
+                     [AControl](const auto& r) { return !r->Released() && r->Control() == AControl; });
+}
+
+void TEffectList::ClearEffect() {
+  imaging::Logged("TEffectList.ClearEffect ", [&] {
+    while (!FList.empty()) {
+      if (FStepping > 0) {
+        // The stepping pass still holds the entries: let go of the runs, delete them later.
+        for (std::size_t i = 0; i < FList.size(); ++i) FList[i]->Release();
+        return true;
+      }
+      std::unique_ptr<TEffectObject> run = std::move(FList.front());
+      FList.erase(FList.begin());
+      run->Release();
+    }
+    return true;
+  });
+}
+
+void TEffectList::AddEffect(std::unique_ptr<TEffectObject> AEffectObject, bool AStart) {
+  if (!AEffectObject) return;
+  imaging::Logged("TEffectList.AddEffect ", [&] {
+    FList.push_back(std::move(AEffectObject));
+    if (AStart) PrepareEffect();
+    return true;
+  });
+}
+
+void TEffectList::FreeEffect(TEffectObject* AEffectObject) {
+  imaging::Logged("TEffectList.FreeEffect(AEffectObject: TEffectObject) ", [&] {
+    const auto it = std::find_if(FList.begin(), FList.end(),
+                                 [AEffectObject](const auto& r) { return r.get() == AEffectObject && !r->Released(); });
+    if (it == FList.end()) return true;
+    if (FStepping > 0) {
+      (*it)->Release();
+      return true;
+    }
+    std::unique_ptr<TEffectObject> run = std::move(*it);
+    FList.erase(it);
+    run->Release();
+    return true;
+  });
+}
+
+void TEffectList::FreeEffect(const TCustomLayerControl* ACustomLayerControl) {
+  imaging::Logged("TEffectList.FreeEffect(ACustomLayerControl: TCustomLayerControl) ", [&] {
+    const auto it = std::find_if(FList.begin(), FList.end(), [ACustomLayerControl](const auto& r) {
+      return r->Control() == ACustomLayerControl && !r->Released();
+    });
+    if (it == FList.end()) return true;
+    if (FStepping > 0) {
+      (*it)->Release();
+      return true;
+    }
+    std::unique_ptr<TEffectObject> run = std::move(*it);
+    FList.erase(it);
+    run->Release();
+    return true;
+  });
+}
+
+void TEffectList::PrepareEffect() {
+  imaging::Logged("TEffectList.PrepareEffect ", [&] {
+    if (FStepping > 0) {
+      // Asked for from inside a step: the stepping pass must not see its list change under
+      // it, so this pass becomes the next posted one.
+      FLayerForm->RequestEffectStep();
+      return true;
+    }
+    if (FList.empty()) return true;
+    StepRuns();
+    FLayerForm->RequestEffectStep();
+    PumpMouse();
+    return true;
+  });
+}
+
+void TEffectList::StepRuns() {
+  struct SteppingScope {
+    TEffectList& list;
+    explicit SteppingScope(TEffectList& l) : list(l) { ++list.FStepping; }
+    ~SteppingScope() {
+      if (--list.FStepping == 0) list.Sweep();
+    }
+  } scope(*this);
+  // Runs freed while stepping stay in place (released), so the index and the order hold.
+  for (std::size_t i = 0; i < FList.size(); ++i) {
+    TEffectObject* run = FList[i].get();
+    if (run->Released()) continue;
+    FLayerForm->RequestRedraw();
+    const bool more = run->Step();
+    if (run->Released()) continue;  // freed by its own step
+    run->SetRunning(more);
+    if (!run->Running()) run->Release();
+  }
+}
+
+void TEffectList::Sweep() {
+  std::erase_if(FList, [](const auto& r) { return r->Released(); });
+}
+
+void TEffectList::PumpMouse() {
+  const platform::HWND host = FLayerForm->HostForm() ? FLayerForm->HostForm()->Handle() : 0;
+  platform::TMessage message;
+  while (host && platform::IsWindow(host) &&
+         platform::PeekMessage(message, host, platform::WM_MOUSEMOVE, platform::WM_MBUTTONDBLCLK))
+    FLayerForm->HostWindowProc(message);
+}
+
+}  // namespace layers

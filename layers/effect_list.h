@@ -1,0 +1,58 @@
+#pragma once
+// The effect scheduler of one layer form: it owns the runs, steps all of them once per pass,
+// asks the form for a frame after every pass and posts the next pass (LM_EFFECTSTEP), so a
+// chain of passes goes on until a pass finds the list empty. After each pass the mouse
+// messages waiting for the host window are handed straight to the form.
+//
+// Passes nest: a pass can start inside another one. While a pass is stepping its runs, a
+// pass asked for (AddEffect with AStart) is deferred to one posted LM_EFFECTSTEP, and a run
+// freed (FreeEffect, ClearEffect) is let go of at once (its control's DoneEffect runs) but
+// stays in the list, skipped, until the outermost stepping ends. So no run is touched after
+// its control let go of it, and the stepping pass keeps stepping every listed run in order.
+#include <memory>
+#include <vector>
+
+#include "layers/effect_object.h"
+
+namespace layers {
+
+class TCustomLayerForm;
+
+class TEffectList {
+ public:
+  // Fails with "AOwner must be not nil".
+  explicit TEffectList(TCustomLayerForm* AOwner);
+  // Frees the list only; the form calls ClearEffect first.
+  ~TEffectList();
+  TEffectList(const TEffectList&) = delete;
+  TEffectList& operator=(const TEffectList&) = delete;
+
+  TCustomLayerForm* LayerForm() const { return FLayerForm; }
+  // Listed runs that are not yet freed, in list order.
+  int Count() const;
+  TEffectObject* Items(int Index) const;
+  bool HasEffect(const TCustomLayerControl* AControl) const;
+
+  // Frees every run (their controls' DoneEffect); no end events.
+  void ClearEffect();
+  // Takes the run; with AStart a pass runs at once (deferred when a pass is stepping).
+  void AddEffect(std::unique_ptr<TEffectObject> AEffectObject, bool AStart);
+  // Frees the listed run; a run that is not listed is left alone.
+  void FreeEffect(TEffectObject* AEffectObject);
+  // Frees the earliest listed run of the control; later runs of it stay.
+  void FreeEffect(const TCustomLayerControl* ACustomLayerControl);
+  // One pass over the runs.
+  void PrepareEffect();
+
+ private:
+  // Steps every listed run once, in order; runs that end are let go of.
+  void StepRuns();
+  void Sweep();
+  void PumpMouse();
+
+  std::vector<std::unique_ptr<TEffectObject>> FList;
+  TCustomLayerForm* FLayerForm;
+  int FStepping = 0;  // passes currently stepping their runs (nested ones included)
+};
+
+}  // namespace layers

@@ -1,0 +1,300 @@
+// The layer form's data, creation, loading and destruction, its links and requests, and the
+// composition of one frame.
+#include "layers/layer_form.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "imaging/layered_support.h"
+#include "imaging/raster.h"
+#include "layers/custom_layer_control.h"
+#include "layers/layer_messages.h"
+#include "platform/components/class_info.h"
+#include "platform/runtime/errors.h"
+#include "platform/windows/layered_window.h"
+#include "platform/windows/timers.h"
+#include "platform/windows/window_system.h"
+
+namespace layers {
+
+namespace {
+
+// The present parameters all layer forms share: written by every constructor and before
+// every present, read only by the present that follows.
+struct TBlendFunction {
+  std::uint8_t BlendOp = 0;              // source-over
+  std::uint8_t BlendFlags = 0;
+  std::uint8_t SourceConstantAlpha = 255;
+  std::uint8_t AlphaFormat = 1;          // per-pixel alpha
+};
+TBlendFunction g_blend;
+platform::TPoint g_sourceOrigin;
+struct {
+  int cx = 0;
+  int cy = 0;
+} g_size;
+
+const std::vector<std::string> kFormStateNames = {"fsLeft",   "fsLeftTop", "fsTop",        "fsTopRight", "fsRight",
+                                                  "fsRightBottom", "fsBottom", "fsBottomLeft", "fsCenter", "fsDefault"};
+
+// Saturating: a count that wrapped to 0 would drop the request.
+void Increment(int& pending) {
+  if (pending < INT_MAX) ++pending;
+}
+
+}  // namespace
+
+// --- classes for the stored forms ---
+
+const platform::ClassInfo& TCustomLayerForm::StaticClass() {
+  static const platform::ClassInfo info =
+      platform::ClassBuilder<TCustomLayerForm>("TCustomLayerForm", &platform::TComponent::StaticClass()).Build();
+  return info;
+}
+
+const platform::ClassInfo& TLayerForm::StaticClass() {
+  using C = TCustomLayerForm;
+  static const platform::ClassInfo info =
+      platform::ClassBuilder<TLayerForm>("TLayerForm", &TCustomLayerForm::StaticClass())
+          .Creatable()
+          .Integer("AlphaValue", &C::AlphaValue, &C::SetAlphaValue)
+          .Enumeration("FormMinimizedState", &C::FormMinimizedState, &C::SetFormMinimizedState, kFormStateNames,
+                       fsDefault)
+          .Enumeration("FormNormalState", &C::FormNormalState, &C::SetFormNormalState, kFormStateNames, fsDefault)
+          .String("Hint", &C::Hint, &C::SetHint)
+          .Boolean("ShowHint", &C::ShowHint, &C::SetShowHint, true)
+          .Object("Icon", &C::Icon)
+          // Declared True although a new layer form starts with False: a form that wants
+          // False stores it, one that leaves it out loads False.
+          .Boolean("IconVisible", &C::IconVisible, &C::SetIconVisible, true)
+          .Integer("ImageMinimize", &C::ImageMinimize, &C::SetImageMinimize)
+          .Component<imaging::TBitmaps32List>("Images", &C::Images, &C::SetImages)
+          .Boolean("Magnetic", &C::Magnetic, &C::SetMagnetic)
+          .Integer("MagneticSize", &C::MagneticSize, &C::SetMagneticSize)
+          .Event<platform::TNotifyEvent>("OnChangeCurrentControl", &C::OnChangeCurrentControl)
+          .Event<platform::TNotifyEvent>("OnClick", &C::OnClick)
+          .Event<platform::TNotifyEvent>("OnDblClick", &C::OnDblClick)
+          .Build();
+  return info;
+}
+
+void RegisterLayerClasses() { platform::RegisterClass(TLayerForm::StaticClass()); }
+
+namespace {
+const bool registered = (RegisterLayerClasses(), true);
+}  // namespace
+
+// --- creation, loading, destruction ---
+
+TCustomLayerForm::TCustomLayerForm(platform::TComponent* AOwner) : platform::TComponent(AOwner) {
+  if (!imaging::LoadUpdateLayeredWindow()) throw platform::Exception("Only for Win2k");
+  auto* host = dynamic_cast<platform::TForm*>(AOwner);
+  if (!host) throw platform::Exception("Parent must be a Form");
+  // This one is not in the owner's list yet: it counts as the 1.
+  int count = 1;
+  for (int i = 0; i < AOwner->ComponentCount(); ++i)
+    if (dynamic_cast<TCustomLayerForm*>(AOwner->Components(i))) ++count;
+  if (count > 1) throw platform::Exception("There is more TLayerForm at Form");
+
+  try {
+    g_blend = TBlendFunction{};
+    g_sourceOrigin = {};
+    FHostForm = host;
+    FSurface = std::make_unique<imaging::TBitmap32>();
+    FImagesLink = std::make_unique<imaging::TChangeLink>();
+    FImagesLink->OnChange = [this] { ImagesChange(); };
+    FEffectList = std::make_unique<TEffectList>(this);
+    platform::WindowParams params;
+    params.kind = platform::WindowParams::Kind::Utility;
+    FUtilWindow = platform::CreateWindowHandle(params, [this](platform::TMessage& m) { UtilWindowProc(m); });
+    FIcon = std::make_unique<platform::TIcon>();
+    FTrayData.hWnd = FUtilWindow;
+    FTrayData.uID = 1;
+    FTrayData.uFlags = platform::NIF_MESSAGE | platform::NIF_ICON | platform::NIF_TIP;
+    FTrayData.uCallbackMessage = LM_TRAYICON;
+
+    FOldWindowProc = host->WindowProc;
+    host->WindowProc = [this](platform::TMessage& m) { HostWindowProc(m); };
+
+    if (!host->IsDesigning()) {
+      host->SetBorderStyle(platform::bsNone);
+      FHoverTimer = platform::SetTimer(FUtilWindow, HoverTimerId, HoverTimerInterval,
+                                       [this](platform::HWND wnd, platform::UINT msg, std::uintptr_t id,
+                                              std::uint32_t time) { HoverTimerProc(wnd, msg, id, time); });
+    }
+  } catch (...) {
+    TearDown();
+    throw;
+  }
+}
+
+TCustomLayerForm::~TCustomLayerForm() { TearDown(); }
+
+// Copes with every field still at its zero value, so a failed construction uses it too.
+void TCustomLayerForm::TearDown() noexcept {
+  if (FHoverTimer && FUtilWindow && platform::WindowSystem::Exists()) platform::KillTimer(FUtilWindow, FHoverTimer);
+  FHoverTimer = 0;
+  if (FHostForm) {
+    try {
+      if (FHostForm->IsDestroying()) {
+        // The host is going: take the icon away without showing the host again.
+        if (FIconVisible && platform::WindowSystem::Exists()) platform::Shell_NotifyIconA(platform::NIM_DELETE, &FTrayData);
+        FIconVisible = false;
+      } else {
+        SetIconVisible(false);
+      }
+    } catch (...) {
+    }
+    FHostForm->WindowProc = FOldWindowProc;
+  }
+  if (FEffectList) {
+    FEffectList->ClearEffect();
+    FEffectList.reset();
+  }
+  while (!FLinks.empty()) RemoveLink(FLinks.back());
+  FImagesLink.reset();
+  FSurface.reset();
+  FIcon.reset();
+  if (FUtilWindow && platform::WindowSystem::Exists()) {
+    try {
+      platform::DestroyWindow(FUtilWindow);
+    } catch (...) {
+    }
+  }
+  FUtilWindow = 0;
+  FHostForm = nullptr;
+  FActive = false;
+}
+
+void TCustomLayerForm::Loaded() {
+  platform::TComponent::Loaded();
+  if (IsDesigning() || !FHostForm || FHostForm->IsDesigning()) return;
+  FActive = true;
+  FNormalPos = {FHostForm->Left(), FHostForm->Top()};
+  FSurface->SetSize(FHostForm->ClientWidth(), FHostForm->ClientHeight());
+  RequestRedraw();
+}
+
+void TCustomLayerForm::Notification(platform::TComponent* AComponent, platform::TOperation Operation) {
+  platform::TComponent::Notification(AComponent, Operation);
+  if (Operation != platform::TOperation::opRemove || !AComponent) return;
+  if (AComponent == FImages) SetImages(nullptr);
+  // The current control went away: forgotten without events.
+  if (AComponent == FCurrentControl) FCurrentControl = nullptr;
+}
+
+platform::HWND TCustomLayerForm::HostHandle() const { return FHostForm ? FHostForm->Handle() : 0; }
+
+// --- property setters ---
+
+void TCustomLayerForm::SetAlphaValue(std::uint8_t Value) {
+  if (platform::SetField(FAlphaValue, Value)) RequestRedraw();
+}
+
+void TCustomLayerForm::SetFormMinimizedState(TFormState Value) {
+  if (platform::SetField(FFormMinimizedState, Value)) RequestReposition();
+}
+
+void TCustomLayerForm::SetFormNormalState(TFormState Value) {
+  if (platform::SetField(FFormNormalState, Value)) RequestReposition();
+}
+
+void TCustomLayerForm::SetHint(const std::string& Value) {
+  if (platform::SetField(FHint, Value)) ModifyTrayIcon();
+}
+
+void TCustomLayerForm::SetShowHint(bool Value) {
+  if (platform::SetField(FShowHint, Value)) ModifyTrayIcon();
+}
+
+void TCustomLayerForm::SetIcon(const platform::TIcon* Value) {
+  if (Value)
+    FIcon->Assign(Value);
+  else
+    FIcon->SetImage({});
+  ModifyTrayIcon();
+}
+
+void TCustomLayerForm::SetIconVisible(bool Value) {
+  if (!platform::SetField(FIconVisible, Value)) return;
+  if (Value)
+    AddTrayIcon();
+  else
+    DeleteTrayIcon();
+}
+
+void TCustomLayerForm::SetImageMinimize(std::int32_t Value) {
+  if (platform::SetField(FImageMinimize, Value)) RequestRedraw();
+}
+
+void TCustomLayerForm::SetImages(imaging::TBitmaps32List* Value) {
+  if (FImages) FImages->UnRegisterChanges(FImagesLink.get());
+  FImages = Value;
+  if (Value) {
+    Value->RegisterChanges(FImagesLink.get());
+    FreeNotification(Value);
+  }
+  RequestRedraw();
+}
+
+void TCustomLayerForm::SetMagneticSize(std::int32_t Value) {
+  if (platform::SetField(FMagneticSize, Value)) RequestReposition();
+}
+
+// --- links and requests ---
+
+void TCustomLayerForm::AddLink(TLayerFormLink* ALink) {
+  if (!ALink) return;
+  ALink->LayerForm = this;
+  FLinks.push_back(ALink);
+}
+
+void TCustomLayerForm::RemoveLink(TLayerFormLink* ALink) {
+  const auto it = std::find(FLinks.begin(), FLinks.end(), ALink);
+  if (it == FLinks.end()) return;
+  ALink->LayerForm = nullptr;
+  FLinks.erase(it);
+}
+
+void TCustomLayerForm::RequestRedraw() {
+  if (!FActive) return;
+  Increment(FRedrawPending);
+  platform::PostMessage(HostHandle(), LM_REDRAW, 0, 0);
+}
+
+void TCustomLayerForm::RequestReposition() {
+  if (!FActive) return;
+  Increment(FRepositionPending);
+  platform::PostMessage(HostHandle(), LM_REPOSITION, 0, 0);
+}
+
+void TCustomLayerForm::RequestEffectStep() {
+  if (!FActive) return;
+  platform::PostMessage(HostHandle(), LM_EFFECTSTEP, 0, 0);
+}
+
+void TCustomLayerForm::Redraw() {
+  imaging::TBitmap32& surface = *FSurface;
+  if (FDisplayState == TDisplayState::Normal) {
+    imaging::FillColorA32(surface, 0, 0);
+  } else if (FImages && FImageMinimize >= 0 && FImageMinimize < FImages->Images()->Count()) {
+    imaging::CloneBitmap32(*FImages->GetBitmap(FImageMinimize), surface);
+  }
+
+  const platform::HWND wnd = HostHandle();
+  platform::SetWindowLongA(wnd, platform::GWL_EXSTYLE,
+                           platform::GetWindowLongA(wnd, platform::GWL_EXSTYLE) | platform::WS_EX_LAYERED);
+
+  if (FDisplayState == TDisplayState::Normal) {
+    // Bottom to top; by index, the size read anew.
+    for (std::size_t i = 0; i < FLinks.size(); ++i) FLinks[i]->DoPaint();
+  }
+
+  g_blend.SourceConstantAlpha = FAlphaValue;
+  g_size = {surface.Width(), surface.Height()};
+  if (imaging::Clone32(surface, FPresentBitmap) && imaging::UpdateLayeredWindow)
+    imaging::UpdateLayeredWindow(wnd, FPresentBitmap.Data(), g_size.cx, g_size.cy, FPresentBitmap.Stride(),
+                                 g_blend.SourceConstantAlpha);
+}
+
+}  // namespace layers

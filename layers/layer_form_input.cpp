@@ -1,0 +1,232 @@
+// The layer form's handling of the host window's messages: the framework's own messages,
+// mouse routing to the controls, the current control, dragging, magnetic edges and
+// placement; and the utility window with the hover check.
+#include <memory>
+
+#include "imaging/layered_support.h"
+#include "layers/custom_layer_control.h"
+#include "layers/layer_form.h"
+#include "layers/layer_messages.h"
+#include "platform/windows/cursor.h"
+#include "platform/windows/window_system.h"
+
+namespace layers {
+
+using platform::TMessage;
+using platform::TPoint;
+
+void TCustomLayerForm::HostWindowProc(TMessage& Message) {
+  // Copied: the handler it calls may be replaced while it runs.
+  const auto passOn = [this, &Message] {
+    const platform::TWndMethod old = FOldWindowProc;
+    if (old) old(Message);
+  };
+  if (!FActive) return passOn();
+  switch (Message.Msg) {
+    case platform::WM_DESTROY:
+      FActive = false;
+      return passOn();
+    case platform::WM_MOVE: return MagneticMove(Message);
+    case platform::WM_ERASEBKGND:
+    case platform::WM_NCPAINT: return;
+    case platform::WM_WINDOWPOSCHANGED:
+      RequestReposition();
+      return passOn();
+    case platform::WM_MOUSEMOVE: return MouseMove(Message);
+    case platform::WM_LBUTTONDOWN:
+    case platform::WM_LBUTTONUP:
+    case platform::WM_RBUTTONDOWN:
+    case platform::WM_RBUTTONUP:
+    case platform::WM_MBUTTONDOWN:
+    case platform::WM_MBUTTONUP: return MouseButton(Message);
+    case platform::WM_LBUTTONDBLCLK:
+    case platform::WM_RBUTTONDBLCLK:
+    case platform::WM_MBUTTONDBLCLK: return MouseDoubleClick(Message);
+    case LM_REDRAW:
+      if (FRedrawPending == 0) return;
+      FRedrawPending = 0;
+      return Redraw();
+    case LM_REPOSITION:
+      if (FRepositionPending == 0) return;
+      FRepositionPending = 0;
+      return Reposition();
+    case LM_EFFECTSTEP:
+      if (FEffectList) FEffectList->PrepareEffect();
+      return;
+    case LM_EFFECTBEGIN:
+    case LM_EFFECTEND: return EffectNotification(Message);
+    default: return passOn();
+  }
+}
+
+// --- mouse ---
+
+void TCustomLayerForm::MouseMove(const TMessage& Message) {
+  if (FDisplayState == TDisplayState::Minimized) return SetCurrentControl(nullptr);
+  SetCurrentControl(ControlAtPoint({platform::LoWordUnsigned(Message.LParam), platform::HiWordUnsigned(Message.LParam)}));
+  if (!FDragging || !FHostForm) return;
+  TPoint cursor;
+  if (!platform::GetCursorPos(cursor) || cursor == FDragCursorPos) return;
+  FNormalPos = {FHostForm->Left() + cursor.X - FDragCursorPos.X, FHostForm->Top() + cursor.Y - FDragCursorPos.Y};
+  FDragCursorPos = cursor;
+  RequestReposition();
+}
+
+TCustomLayerControl* TCustomLayerForm::HandToControl(const TMessage& Message, bool& survived) {
+  const int x = platform::LoWordSigned(Message.LParam);
+  const int y = platform::HiWordSigned(Message.LParam);
+  TCustomLayerControl* control = ControlAtPoint({x, y});
+  survived = true;
+  if (control && control->Enabled()) {
+    const std::weak_ptr<const int> life = control->Life();
+    control->Perform(Message.Msg, Message.WParam, platform::MakeLParam(x - control->Left(), y - control->Top()));
+    survived = !life.expired();
+  }
+  return survived ? control : nullptr;
+}
+
+void TCustomLayerForm::MouseButton(const TMessage& Message) {
+  if (FDisplayState == TDisplayState::Minimized) return DoClick();
+  bool survived = true;
+  TCustomLayerControl* control = HandToControl(Message, survived);
+  if (Message.Msg == platform::WM_LBUTTONDOWN) {
+    FDragging = false;
+    // Also a disabled control drags; one that went away with its own event does not.
+    if (control && control->DraggAble())
+      BeginDrag(platform::LoWordSigned(Message.LParam), platform::HiWordSigned(Message.LParam));
+  } else if (Message.Msg == platform::WM_LBUTTONUP) {
+    EndDrag();
+  }
+}
+
+void TCustomLayerForm::MouseDoubleClick(const TMessage& Message) {
+  if (FDisplayState == TDisplayState::Minimized) return DoDblClick();
+  bool survived = true;
+  HandToControl(Message, survived);
+}
+
+TCustomLayerControl* TCustomLayerForm::ControlAtPoint(TPoint APoint) {
+  // Top first; a hit test may not change the list, but a stale index must not be read.
+  for (std::size_t i = FLinks.size(); i-- > 0;) {
+    if (i >= FLinks.size()) continue;
+    TLayerFormLink* link = FLinks[i];
+    if (link && link->DoHitTest(APoint)) return link->Control;
+  }
+  return nullptr;
+}
+
+void TCustomLayerForm::SetCurrentControl(TCustomLayerControl* AControl) {
+  if (AControl == FCurrentControl) return;
+  // Leave and enter handlers can start effects whose passes hand newer mouse messages to
+  // this form, which then sets a newer current control from inside this call. Such a call
+  // supersedes this one: it is not overwritten with the older answer.
+  const unsigned change = ++FCurrentChange;
+  const std::weak_ptr<const int> life = AControl ? AControl->Life() : std::weak_ptr<const int>();
+  if (TCustomLayerControl* old = FCurrentControl) {
+    old->SetMouseOver(false);
+    if (FCurrentChange != change) return;
+    if (AControl && life.expired()) AControl = nullptr;  // went away during the leave
+  }
+  FCurrentControl = AControl;
+  if (AControl) {
+    // Told when it goes, so that the pointer never outlives it.
+    FreeNotification(AControl);
+    AControl->SetMouseOver(true);
+    if (FCurrentChange != change) return;
+  }
+  OnChangeCurrentControl(this);
+}
+
+void TCustomLayerForm::PostEffectBegin(TCustomLayerControl* AControl) {
+  if (AControl) platform::PostMessage(HostHandle(), LM_EFFECTBEGIN, AControl->EffectToken(), 0);
+}
+
+void TCustomLayerForm::PostEffectEnd(TCustomLayerControl* AControl) {
+  if (AControl) platform::PostMessage(HostHandle(), LM_EFFECTEND, AControl->EffectToken(), 0);
+}
+
+void TCustomLayerForm::EffectNotification(const TMessage& Message) {
+  for (std::size_t i = 0; i < FLinks.size(); ++i) {
+    TCustomLayerControl* control = FLinks[i]->Control;
+    if (control && control->EffectToken() == Message.WParam) return control->Perform(Message.Msg, 0, 0);
+  }
+}
+
+// --- window placement ---
+
+void TCustomLayerForm::BeginDrag(int X, int Y) {
+  FDragging = true;
+  FDragCursorPos = FHostForm ? FHostForm->ClientToScreen({X, Y}) : TPoint{X, Y};
+}
+
+void TCustomLayerForm::MagneticMove(const TMessage& Message) {
+  if (!FMagnetic || !FHostForm) return;
+  const bool minimized = FDisplayState == TDisplayState::Minimized;
+  if ((minimized ? FFormMinimizedState : FFormNormalState) != fsDefault) return;
+  int x = platform::LoWordSigned(Message.LParam);
+  int y = platform::HiWordSigned(Message.LParam);
+  (minimized ? FMinimizedPos : FNormalPos) = {x, y};
+  SnapToEdges(x, y, FSurface->Width(), FSurface->Height());
+  // Each move comes back here, nested, and is remembered and snapped in its turn.
+  FHostForm->SetLeft(x);
+  FHostForm->SetTop(y);
+  RequestReposition();
+}
+
+void TCustomLayerForm::SnapToEdges(int& ALeft, int& ATop, int AWidth, int AHeight) {
+  const platform::TRect work = imaging::GetMonitorRect(HostHandle(), true);
+  const int M = FMagneticSize;
+  if (work.Left - M < ALeft && ALeft < work.Left + M) ALeft = work.Left;
+  if (work.Top - M < ATop && ATop < work.Top + M) ATop = work.Top;
+  if (work.Right - M < ALeft + AWidth && ALeft + AWidth < work.Right + M) ALeft = work.Right - AWidth;
+  if (work.Bottom - M < ATop + AHeight && ATop + AHeight < work.Bottom + M) ATop = work.Bottom - AHeight;
+}
+
+void TCustomLayerForm::Reposition() {
+  if (!FActive || !FHostForm) return;
+  const platform::TRect work = imaging::GetMonitorRect(HostHandle(), true);
+  const int W = FSurface->Width();
+  const int H = FSurface->Height();
+  const bool minimized = FDisplayState == TDisplayState::Minimized;
+  const TPoint at = FormStatePosition(minimized ? FFormMinimizedState : FFormNormalState, work, W, H,
+                                      minimized ? FMinimizedPos : FNormalPos);
+  FHostForm->SetBounds(at.X, at.Y, W, H);
+}
+
+// --- utility window ---
+
+void TCustomLayerForm::UtilWindowProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case LM_TRAYICON:
+      if (Message.LParam == static_cast<platform::LPARAM>(platform::WM_LBUTTONDBLCLK)) RestoreFromTray();
+      break;
+    case platform::WM_DESTROY:
+    case platform::WM_CLOSE:
+    case platform::WM_QUERYENDSESSION:
+    case platform::WM_QUIT:
+    case platform::WM_USERCHANGED:
+    case platform::WM_NCDESTROY: Message.Result = 1; break;
+    case LM_HOVERCHECK: HoverCheck(); break;
+    default:
+      Message.Result = platform::DefWindowProcA(FUtilWindow, Message.Msg, Message.WParam, Message.LParam);
+      break;
+  }
+}
+
+void TCustomLayerForm::HoverTimerProc(platform::HWND Wnd, platform::UINT, std::uintptr_t Id, std::uint32_t) {
+  if (Id == HoverTimerId) platform::PostMessage(Wnd, LM_HOVERCHECK, 0, 0);
+}
+
+void TCustomLayerForm::HoverCheck() {
+  if (!FActive) return;
+  TPoint cursor;
+  if (!platform::GetCursorPos(cursor)) return;
+  // Controls are hit only while they are shown: not in the minimized look, not while the
+  // host window is hidden (in the tray).
+  const platform::HWND wnd = HostHandle();
+  if (FDisplayState != TDisplayState::Normal || !platform::IsWindowVisible(wnd)) return SetCurrentControl(nullptr);
+  platform::ScreenToClient(wnd, cursor);
+  SetCurrentControl(ControlAtPoint(cursor));
+}
+
+}  // namespace layers
