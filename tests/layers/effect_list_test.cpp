@@ -282,8 +282,9 @@ TEST_F(EffectListTest, RunsFreedWhileSteppingAreNeverTouchedAgain) {
     run->SetRunning(true);
     List().AddEffect(std::move(run), false);
   }
+  bool once = true;
   killer->DuringStep = [&](TEffectObject*) {
-    killer->DuringStep = nullptr;
+    if (!std::exchange(once, false)) return;
     List().FreeEffect(early);
     List().FreeEffect(late);
     Destroy(victim);
