@@ -31,11 +31,11 @@ const ClassInfo& TForm::StaticClass() {
   return info;
 }
 
-TForm::TForm(TComponent* AOwner) : TComponent(AOwner), FBounds{0, 0, 320, 240} {
+TForm::TForm(TComponent* AOwner) : TComponent(AOwner) {
   WindowProc = [this](TMessage& m) { WndProc(m); };
   WindowParams params;
   params.kind = WindowParams::Kind::Host;
-  params.bounds = FBounds;
+  params.bounds = TRect{0, 0, 320, 240};
   FHandle = CreateWindowHandle(params, [this](TMessage& m) {
     // Copied: whoever holds WindowProc may replace it while it runs.
     const TWndMethod proc = WindowProc;
@@ -46,62 +46,78 @@ TForm::TForm(TComponent* AOwner) : TComponent(AOwner), FBounds{0, 0, 320, 240} {
 TForm::~TForm() { DestroyHandle(); }
 
 void TForm::DestroyHandle() {
+  *FAlive = false;
   if (!FHandle) return;
   const HWND wnd = FHandle;
   FHandle = 0;
-  FVisible = false;
   // WM_DESTROY still passes through whoever has taken over WindowProc.
   if (WindowSystem::Exists()) DestroyWindow(wnd);
 }
 
+TRect TForm::Bounds() const { return FHandle ? GetWindowBounds(FHandle) : TRect{}; }
+
 void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  if (!FHandle) return;
   if (AWidth < 0) AWidth = 0;
   if (AHeight < 0) AHeight = 0;
-  const TRect wanted{ALeft, ATop, ALeft + AWidth, ATop + AHeight};
-  if (wanted == FBounds) return;
-  if (FHandle && IsWindow(FHandle)) {
-    SetWindowBounds(FHandle, ALeft, ATop, AWidth, AHeight);
-    SyncBounds();
-  } else {
-    FBounds = wanted;
-  }
-}
-
-void TForm::SyncBounds() {
-  if (FHandle && IsWindow(FHandle)) FBounds = GetWindowBounds(FHandle);
+  if (TRect{ALeft, ATop, ALeft + AWidth, ATop + AHeight} == Bounds()) return;
+  SetWindowBounds(FHandle, ALeft, ATop, AWidth, AHeight);
 }
 
 TPoint TForm::ClientToScreen(TPoint p) const { return {p.X + Left(), p.Y + Top()}; }
 
 TPoint TForm::ScreenToClient(TPoint p) const { return {p.X - Left(), p.Y - Top()}; }
 
+bool TForm::Visible() const { return FHandle && IsWindowVisible(FHandle); }
+
 void TForm::SetVisible(bool Value) {
-  if (FVisible == Value) return;
-  FVisible = Value;
-  if (Value) {
-    OnShow(this);
-    if (FHandle) ShowWindow(FHandle, FWindowState == wsMinimized ? SW_HIDE : SW_SHOW);
-  } else if (FHandle) {
+  if (!FHandle || Visible() == Value) return;
+  if (!Value) {
     ShowWindow(FHandle, SW_HIDE);
+    return;
   }
+  if (FShowing) return;  // Show from inside OnShow
+  FShowing = true;
+  const std::shared_ptr<bool> alive = FAlive;
+  try {
+    OnShow(this);
+  } catch (...) {
+    if (*alive) FShowing = false;
+    throw;
+  }
+  if (!*alive) return;
+  FShowing = false;
+  if (FHandle && FWindowState != wsMinimized) ShowWindow(FHandle, SW_SHOW);
 }
 
 void TForm::Close() {
-  TCloseAction action = Application && Application->MainForm() == this ? caFree : caHide;
+  const bool isMain = Application && Application->MainForm() == this;
+  TCloseAction action = isMain ? caFree : caHide;
   OnClose(this, action);
   if (action == caNone) return;
-  if (Application && Application->MainForm() == this) {
+  if (isMain) {
     Application->Terminate();
   } else if (action == caHide || action == caFree) {
+    if (FModalResult == mrNone) FModalResult = mrCancel;
     Hide();
   }
 }
 
+int TForm::ShowModal() {
+  FModalResult = mrNone;
+  Show();
+  const std::shared_ptr<bool> alive = FAlive;
+  WindowSystem::Current().desktop().RunLoop([this, alive] {
+    return !*alive || FModalResult != mrNone || !Visible() || (Application && Application->Terminated());
+  });
+  if (!*alive) return mrCancel;
+  if (FModalResult == mrNone) FModalResult = mrCancel;
+  Hide();
+  return FModalResult;
+}
+
 void TForm::WndProc(TMessage& Message) {
   switch (Message.Msg) {
-    case WM_WINDOWPOSCHANGED:
-      SyncBounds();
-      break;
     case WM_CLOSE:
       Close();
       break;

@@ -1,6 +1,7 @@
 #pragma once
 // Forms: top-level windows as components, built from their stored form resource, with a
 // replaceable message handler through which every message of the window passes.
+#include <memory>
 #include <string>
 
 #include "platform/components/component.h"
@@ -17,6 +18,10 @@ enum TPosition : std::uint8_t {
   poMainFormCenter, poOwnerFormCenter
 };
 enum TCloseAction : std::uint8_t { caNone, caHide, caFree, caMinimize };
+// Modal results.
+inline constexpr int mrNone = 0;
+inline constexpr int mrOk = 1;
+inline constexpr int mrCancel = 2;
 using TCloseEvent = TEvent<TObject*, TCloseAction&>;
 
 class TForm : public TComponent {
@@ -29,10 +34,11 @@ class TForm : public TComponent {
 
   HWND Handle() const { return FHandle; }
 
-  int Left() const { return FBounds.Left; }
-  int Top() const { return FBounds.Top; }
-  int Width() const { return FBounds.Width(); }
-  int Height() const { return FBounds.Height(); }
+  // The window system holds the window's bounds and visibility; the form only asks.
+  int Left() const { return Bounds().Left; }
+  int Top() const { return Bounds().Top; }
+  int Width() const { return Bounds().Width(); }
+  int Height() const { return Bounds().Height(); }
   // Frameless windows: the client area is the whole window.
   int ClientWidth() const { return Width(); }
   int ClientHeight() const { return Height(); }
@@ -45,12 +51,21 @@ class TForm : public TComponent {
   TPoint ClientToScreen(TPoint p) const;
   TPoint ScreenToClient(TPoint p) const;
 
-  bool Visible() const { return FVisible; }
+  bool Visible() const;
+  // Showing fires OnShow before the window appears.
   void SetVisible(bool Value);
   void Show() { SetVisible(true); }
   void Hide() { SetVisible(false); }
-  // Asks OnClose; the main form's close ends the application's loop.
+  // Asks OnClose; the main form's close ends the application's loop, a modal form's close
+  // ends its modal loop with mrCancel unless a result is set.
   void Close();
+
+  // Shows the form and serves messages in a loop of its own until ModalResult is set (or
+  // the form is closed, hidden or destroyed; then mrCancel), hides it and answers the
+  // result. The message queue keeps being served meanwhile.
+  int ShowModal();
+  int ModalResult() const { return FModalResult; }
+  void SetModalResult(int Value) { FModalResult = Value; }
 
   const std::string& Caption() const { return FCaption; }
   void SetCaption(const std::string& Value) { FCaption = Value; }
@@ -84,12 +99,14 @@ class TForm : public TComponent {
   friend T* CreateForm(TComponent& owner);
 
  private:
-  void SyncBounds();
+  TRect Bounds() const;
   void DestroyHandle();
 
   HWND FHandle = 0;
-  TRect FBounds;
-  bool FVisible = false;
+  bool FShowing = false;
+  int FModalResult = 0;
+  // Shared with a running modal loop, so that it can tell the form is gone.
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
   std::string FCaption;
   TBorderStyle FBorderStyle = bsSizeable;
   TFormStyle FFormStyle = fsNormal;

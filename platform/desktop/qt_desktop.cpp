@@ -25,7 +25,8 @@ namespace {
 const QEvent::Type kDispatchEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 // Serves our queue one record per Qt event, so that Qt handles native input between our
-// messages and nested Qt loops (modal dialogs, popup menus) keep serving ours.
+// messages and nested Qt loops (modal dialogs, popup menus) keep serving ours. One dispatch
+// event is pending whenever records wait, also while a record's handler runs.
 class Dispatcher : public QObject {
  public:
   void WakeUp() {
@@ -40,6 +41,9 @@ class Dispatcher : public QObject {
     pending_ = false;
     if (WindowSystem::Exists()) {
       auto& ws = WindowSystem::Current();
+      // Re-armed before the record is served: a handler that opens a nested loop (a message
+      // box, a menu, a modal form) must find the records behind its own still being served.
+      if (ws.queue().Size() > 1) WakeUp();
       ws.DispatchOne();
       if (!ws.queue().Empty()) WakeUp();
     }

@@ -11,8 +11,16 @@ SimulatedDesktop::SimulatedDesktop() : now_(Clock::time_point{} + std::chrono::h
 }
 
 void SimulatedDesktop::RunLoop(const std::function<bool()>& done) {
+  struct Depth {
+    int& depth;
+    explicit Depth(int& d) : depth(++d) {}
+    ~Depth() { --depth; }
+  } depth(loopDepth_);
   while (!done()) {
-    if (!WindowSystem::Current().DispatchOne()) return;
+    if (WindowSystem::Current().DispatchOne()) continue;
+    if (loopDriver_ && loopDriver_(loopDepth_)) continue;
+    if (loopDepth_ > 1) throw std::runtime_error("A nested loop waits for input that never comes");
+    return;
   }
 }
 
@@ -24,19 +32,14 @@ void SimulatedDesktop::CreateNativeWindow(HWND wnd, const WindowParams& params) 
   if (params.kind != WindowParams::Kind::Host) return;
   NativeWindow w;
   w.Params = params;
-  w.Bounds = params.bounds;
   windows_[wnd] = std::move(w);
 }
 
 void SimulatedDesktop::DestroyNativeWindow(HWND wnd) { windows_.erase(wnd); }
 
-void SimulatedDesktop::SetNativeBounds(HWND wnd, const TRect& bounds) {
-  if (auto it = windows_.find(wnd); it != windows_.end()) it->second.Bounds = bounds;
-}
+void SimulatedDesktop::SetNativeBounds(HWND, const TRect&) {}
 
-void SimulatedDesktop::SetNativeVisible(HWND wnd, bool visible) {
-  if (auto it = windows_.find(wnd); it != windows_.end()) it->second.Visible = visible;
-}
+void SimulatedDesktop::SetNativeVisible(HWND, bool) {}
 
 void SimulatedDesktop::SetNativeLayered(HWND wnd, bool layered) {
   if (auto it = windows_.find(wnd); it != windows_.end()) it->second.Layered = layered;
@@ -46,12 +49,12 @@ bool SimulatedDesktop::PresentLayered(HWND wnd, const LayeredFrame& frame) {
   const auto it = windows_.find(wnd);
   if (it == windows_.end() || !layeredSupported_) return false;
   it->second.Frame = frame;
-  frames_.push_back({wnd, it->second.Bounds, frame, now_});
+  frames_.push_back({wnd, GetWindowBounds(wnd), frame, now_});
   return true;
 }
 
 void SimulatedDesktop::SleepUntil(Clock::time_point when) {
-  if (when > now_) now_ = when;
+  if (when > now_) AdvanceTime(when - now_);
 }
 
 void SimulatedDesktop::StartNativeTimer(HWND wnd, std::uintptr_t id, unsigned ms) {
@@ -136,11 +139,12 @@ void SimulatedDesktop::SetSingleMonitor(int width, int height, int taskBar) {
 HWND SimulatedDesktop::WindowAt(TPoint screen) const {
   for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) {
     const NativeWindow& w = it->second;
-    if (!w.Visible || !w.Bounds.Contains(screen)) continue;
+    const TRect bounds = GetWindowBounds(it->first);
+    if (!IsWindowVisible(it->first) || !bounds.Contains(screen)) continue;
     if (w.Layered) {
       if (!w.Frame) continue;
-      const int x = screen.X - w.Bounds.Left;
-      const int y = screen.Y - w.Bounds.Top;
+      const int x = screen.X - bounds.Left;
+      const int y = screen.Y - bounds.Top;
       if (x >= w.Frame->Width || y >= w.Frame->Height || w.Frame->AlphaAt(x, y) == 0) continue;
     }
     return it->first;
@@ -161,7 +165,7 @@ HWND SimulatedDesktop::InjectMouse(MouseAction action, MouseButton button, TPoin
   if (action == MouseAction::Release) heldButtons_ &= ~flag;
   const HWND wnd = WindowAt(screen);
   if (wnd == 0) return 0;
-  const TRect& b = windows_.at(wnd).Bounds;
+  const TRect b = GetWindowBounds(wnd);
   MouseInput input;
   input.Action = action;
   input.Button = button;

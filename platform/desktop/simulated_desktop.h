@@ -15,10 +15,10 @@ namespace platform {
 
 class SimulatedDesktop : public Desktop {
  public:
+  // The native side of a host window. Its bounds and visibility are the window system's
+  // (GetWindowBounds, IsWindowVisible): the simulation keeps no copy that could disagree.
   struct NativeWindow {
     WindowParams Params;
-    TRect Bounds;
-    bool Visible = false;
     bool Layered = false;
     std::optional<LayeredFrame> Frame;  // the last presented picture
   };
@@ -51,7 +51,10 @@ class SimulatedDesktop : public Desktop {
 
   // --- Desktop ---
   void WakeUp() override { ++wakeUps_; }
-  // Dispatches until `done` answers true or the queue is empty.
+  // Dispatches until `done` answers true. When the queue is empty the loop driver (if set)
+  // acts as the person at the desktop would; the outermost loop returns when nothing is left
+  // to do, a nested (modal) loop with nothing left to do throws std::runtime_error, since
+  // on a real desktop it would wait forever.
   void RunLoop(const std::function<bool()>& done) override;
   void ShowErrorReport(const std::string& caption, const std::string& text) override;
   void CreateNativeWindow(HWND wnd, const WindowParams& params) override;
@@ -79,8 +82,15 @@ class SimulatedDesktop : public Desktop {
   // std::runtime_error after `limit` records (a chain that never ends).
   int Pump(int limit = 100000);
   bool PumpOne();
-  // Moves the clock; every timer that fell due is reported once to the window system.
+  // Moves the clock; every timer that fell due is reported once to the window system. The
+  // clock also moves, with the same effect, when a paced present sleeps.
   void AdvanceTime(Clock::duration by);
+  // What a person does while a loop waits: called by RunLoop whenever the queue is empty
+  // and the loop is not done, with the loop's depth (1 = outermost). It acts (injects
+  // input, moves the clock, closes a form) and answers true, or answers false when it has
+  // nothing more to do. Unset: nothing to do.
+  void SetLoopDriver(std::function<bool(int depth)> driver) { loopDriver_ = std::move(driver); }
+  int LoopDepth() const { return loopDepth_; }
   void FireTimer(HWND wnd, std::uintptr_t id);
   void TriggerEndSession();
   // The display went away: OnDisplayLost, or OnEndSession when that is unset.
@@ -133,6 +143,8 @@ class SimulatedDesktop : public Desktop {
   Clock::duration refreshInterval_ = std::chrono::microseconds(16667);
   WPARAM heldButtons_ = 0;
   int wakeUps_ = 0;
+  int loopDepth_ = 0;
+  std::function<bool(int)> loopDriver_;
   bool layeredSupported_ = true;
   bool trayAvailable_ = true;
   bool spawnSucceeds_ = true;

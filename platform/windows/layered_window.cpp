@@ -78,11 +78,7 @@ bool UpdateLayeredWindow(HWND wnd, const std::uint8_t* bgra, int width, int heig
   }
   const bool shown = desktop.PresentLayered(wnd, frame);
   rec->LastPresent = desktop.Now();
-  if (now != before) {
-    TWindowPos pos{wnd, now.Left, now.Top, now.Width(), now.Height()};
-    ws.procs().Send(wnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
-    ws.procs().Send(wnd, WM_SIZE, 0, MakeLParam(now.Width(), now.Height()));
-  }
+  if (now != before) SendBoundsChange(wnd, before, now);
   return shown;
 }
 

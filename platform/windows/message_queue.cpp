@@ -9,6 +9,15 @@ void MessageQueue::Post(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (OnPosted) OnPosted();
 }
 
+void MessageQueue::PostMouseMove(HWND wnd, WPARAM wp, LPARAM lp) {
+  // A waiting move is near the end when there is one: search from the back.
+  const auto it = std::find_if(records_.rbegin(), records_.rend(),
+                               [wnd](const QueuedMessage& r) { return r.Window == wnd && r.CoalescedMove; });
+  if (it != records_.rend()) records_.erase(std::next(it).base());
+  records_.push_back({wnd, TMessage{WM_MOUSEMOVE, wp, lp, 0}, true});
+  if (OnPosted) OnPosted();
+}
+
 std::optional<QueuedMessage> MessageQueue::TakeFront() {
   if (records_.empty()) return std::nullopt;
   QueuedMessage front = records_.front();

@@ -26,7 +26,12 @@ UINT MouseMessageNumber(MouseAction action, MouseButton button) {
 bool PostMouseInput(HWND wnd, const MouseInput& input) {
   const UINT msg = MouseMessageNumber(input.Action, input.Button);
   if (msg == 0) return false;
-  return PostMessage(wnd, msg, input.Keys, MakeLParam(input.Client.X, input.Client.Y));
+  const LPARAM point = MakeLParam(input.Client.X, input.Client.Y);
+  if (msg != WM_MOUSEMOVE) return PostMessage(wnd, msg, input.Keys, point);
+  auto& ws = WindowSystem::Current();
+  if (!ws.procs().Contains(wnd)) return false;
+  ws.queue().PostMouseMove(wnd, input.Keys, point);
+  return true;
 }
 
 }  // namespace platform

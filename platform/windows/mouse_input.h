@@ -18,8 +18,9 @@ struct MouseInput {
 // WM_MOUSEMOVE for moves, the button's DOWN/UP/DBLCLK number otherwise; 0 when a button
 // action names no button.
 UINT MouseMessageNumber(MouseAction action, MouseButton button);
-// Posts the record (client point in LParam's two 16-bit words, flags in WParam). False when
-// the window is gone or the input names no message.
+// Posts the record (client point in LParam's two 16-bit words, flags in WParam); a move
+// replaces the move of the window that is still waiting. False when the window is gone or
+// the input names no message.
 bool PostMouseInput(HWND wnd, const MouseInput& input);
 
 }  // namespace platform

@@ -51,13 +51,23 @@ bool WindowSystem::DispatchOne() {
   auto rec = queue_.TakeFront();
   if (!rec) return false;
   try {
-    if (rec->Message.Msg == WM_TIMER && rec->Message.LParam != 0 && DispatchTimer(*rec)) return true;
-    procs_.Send(rec->Window, rec->Message);
+    if (rec->Message.Msg != WM_TIMER || rec->Message.LParam == 0 || !DispatchTimer(*rec))
+      procs_.Send(rec->Window, rec->Message);
   } catch (const std::exception& e) {
     if (!OnException) throw;
     OnException(e);
   }
+  if (queue_.Empty()) RunIdle();
   return true;
+}
+
+void WindowSystem::RunIdle() {
+  try {
+    idle_.Run();
+  } catch (const std::exception& e) {
+    if (!OnException) throw;
+    OnException(e);
+  }
 }
 
 // Our own timer records carry a token in LParam; a record of a timer that was killed or set
@@ -97,6 +107,36 @@ std::vector<TMonitor> WindowSystem::Monitors() {
   return lastMonitors_;
 }
 
+void SendBoundary::Send(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  try {
+    ws_.procs().Send(wnd, msg, wp, lp);
+  } catch (const std::exception& e) {
+    if (ws_.OnException) {
+      ws_.OnException(e);
+    } else if (!error_) {
+      error_ = std::current_exception();
+    }
+  } catch (...) {
+    if (!error_) error_ = std::current_exception();
+  }
+}
+
+void SendBoundary::Finish() {
+  if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+}
+
+void SendBoundsChange(HWND wnd, const TRect& before, const TRect& now) {
+  SendBoundary boundary(WindowSystem::Current());
+  // Sent, not posted: callers rely on the handler having seen the change when this returns.
+  TWindowPos pos{wnd, now.Left, now.Top, now.Width(), now.Height()};
+  boundary.Send(wnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+  if (now.Width() != before.Width() || now.Height() != before.Height())
+    boundary.Send(wnd, WM_SIZE, 0, MakeLParam(now.Width(), now.Height()));
+  if (now.Left != before.Left || now.Top != before.Top)
+    boundary.Send(wnd, WM_MOVE, 0, MakeLParam(now.Left, now.Top));
+  boundary.Finish();
+}
+
 HWND CreateWindowHandle(const WindowParams& params, TWndMethod proc) {
   auto& ws = WindowSystem::Current();
   const HWND wnd = ws.procs().Add(std::move(proc));
@@ -115,15 +155,10 @@ void DestroyWindow(HWND wnd) {
     if (rec->Destroying) return;  // DestroyWindow again from inside its own WM_DESTROY
     rec->Destroying = true;
   }
-  // A handler that throws still gets its window destroyed; the error is passed on after.
-  std::exception_ptr error;
-  for (UINT msg : {WM_DESTROY, WM_NCDESTROY}) {
-    try {
-      ws.procs().Send(wnd, msg);
-    } catch (...) {
-      if (!error) error = std::current_exception();
-    }
-  }
+  // A handler that throws still gets its window destroyed.
+  SendBoundary boundary(ws);
+  boundary.Send(wnd, WM_DESTROY);
+  boundary.Send(wnd, WM_NCDESTROY);
   ws.queue().RemoveWindow(wnd);
   ws.procs().Remove(wnd);
   auto& timers = ws.timers();
@@ -139,7 +174,7 @@ void DestroyWindow(HWND wnd) {
   }
   ws.RemoveRecord(wnd);
   ws.desktop().DestroyNativeWindow(wnd);
-  if (error) std::rethrow_exception(error);
+  boundary.Finish();
 }
 
 bool IsWindow(HWND wnd) { return WindowSystem::Exists() && WindowSystem::Current().procs().Contains(wnd); }
@@ -177,13 +212,7 @@ bool SetWindowBounds(HWND wnd, int left, int top, int width, int height) {
   if (now == before) return true;
   rec->Bounds = now;
   ws.desktop().SetNativeBounds(wnd, now);
-  // Sent, not posted: callers rely on the handler having seen the change when this returns.
-  TWindowPos pos{wnd, now.Left, now.Top, now.Width(), now.Height()};
-  ws.procs().Send(wnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
-  if (now.Width() != before.Width() || now.Height() != before.Height())
-    ws.procs().Send(wnd, WM_SIZE, 0, MakeLParam(now.Width(), now.Height()));
-  if (now.Left != before.Left || now.Top != before.Top)
-    ws.procs().Send(wnd, WM_MOVE, 0, MakeLParam(now.Left, now.Top));
+  SendBoundsChange(wnd, before, now);
   return true;
 }
 

@@ -1,6 +1,31 @@
 #pragma once
 // The process-wide window system: one desktop, one message queue, the table of windows.
 // The free functions below are the operations the rest of the program calls.
+//
+// The loop contract, which both desktops keep and everything above the platform relies on:
+// - One queue, strictly first in, first out. Posted messages, converted mouse input and
+//   timer records are served in the order they arrived, one record per dispatch. There is
+//   no priority between them: the framework's chains of posted messages (redraw, effect
+//   steps) and the mouse must interleave in the order they happened, and a handler that
+//   posts to itself must not overtake input that is already waiting.
+// - Mouse moves are coalesced: at most one WM_MOUSEMOVE waits per window, holding the
+//   latest position; a newer move replaces the waiting one and takes its place behind
+//   whatever arrived since, so presses, releases and double clicks keep their order
+//   relative to the move. Moves posted with PostMessage are not touched.
+// - Nested loops keep serving the queue. A handler may run a nested pass
+//   (TApplication::ProcessMessages), a modal loop (Desktop::RunLoop, a form's ShowModal, a
+//   message box, a popup menu): records that were waiting before the nested loop started
+//   are served inside it, in order.
+// - Every message has an error boundary. An error thrown by a handler of a dispatched
+//   record, of a message sent by an operation (SetWindowBounds, DestroyWindow, a present
+//   that resizes), of a timer callback or of an idle handler goes to OnException (the
+//   application's standard error report) and the operation that sent it completes. With
+//   no OnException installed, the operation still completes and then passes the first
+//   error on to its caller.
+// - Idle: when a dispatch leaves the queue empty, the idle handlers run (platform/windows/
+//   idle.h), once per time the queue runs dry.
+// - Handlers are re-entered, never threaded: dispatching holds no iterator or lock across
+//   a handler, and a handler may destroy its own window or replace its own handler.
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -10,6 +35,7 @@
 #include <utility>
 
 #include "platform/desktop/desktop.h"
+#include "platform/windows/idle.h"
 #include "platform/windows/message_queue.h"
 #include "platform/windows/window_procedures.h"
 
@@ -41,12 +67,17 @@ class WindowSystem {
   Desktop& desktop() { return *desktop_; }
   MessageQueue& queue() { return queue_; }
   WindowProcedures& procs() { return procs_; }
+  IdleHandlers& idle() { return idle_; }
 
   // Serves the oldest record through its window's current handler (a timer record through
-  // its timer's callback). False when the queue was empty. An error thrown by the handler
-  // goes to OnException (the application's error report) and dispatching goes on.
+  // its timer's callback); when that leaves the queue empty, runs the idle handlers. False
+  // when the queue was empty. An error thrown by the handler or an idle handler goes to
+  // OnException (the application's error report) and dispatching goes on; with no
+  // OnException installed it is passed on to the caller.
   bool DispatchOne();
   std::function<void(const std::exception&)> OnException;
+  // Runs the idle handlers behind the same error boundary as a dispatch.
+  void RunIdle();
 
   // --- used by the window operations and the desktops ---
   WindowRecord* Record(HWND wnd);
@@ -82,6 +113,7 @@ class WindowSystem {
   std::unique_ptr<Desktop> desktop_;
   MessageQueue queue_;
   WindowProcedures procs_;
+  IdleHandlers idle_;
   std::map<HWND, WindowRecord> records_;
   std::map<std::pair<HWND, std::uintptr_t>, Timer> timers_;
   LPARAM lastTimerToken_ = 0;
@@ -89,9 +121,29 @@ class WindowSystem {
   std::map<std::pair<HWND, UINT>, TrayIconState> trayIcons_;
 };
 
+// Sends from inside an operation. A handler's error does not stop the operation: it goes
+// to the window system's OnException, or, when none is installed, Finish passes the first
+// one on once the operation is done.
+class SendBoundary {
+ public:
+  explicit SendBoundary(WindowSystem& ws) : ws_(ws) {}
+  void Send(HWND wnd, UINT msg, WPARAM wp = 0, LPARAM lp = 0);
+  void Finish();
+
+ private:
+  WindowSystem& ws_;
+  std::exception_ptr error_;
+};
+
+// Tells the window's handler that its bounds went from `before` to `now`: WM_WINDOWPOSCHANGED,
+// then WM_SIZE when the size changed and WM_MOVE when the position changed, each behind its
+// own error boundary, all before this returns.
+void SendBoundsChange(HWND wnd, const TRect& before, const TRect& now);
+
 HWND CreateWindowHandle(const WindowParams& params, TWndMethod proc);
 // Sends WM_DESTROY and WM_NCDESTROY through the current handler, drops the window's queued
-// messages and timers and removes it. Unknown handles are ignored.
+// messages and timers and removes it, also when a handler throws (see SendBoundary).
+// Unknown handles are ignored.
 void DestroyWindow(HWND wnd);
 bool IsWindow(HWND wnd);
 // False (and nothing queued) when the window does not exist.
@@ -119,6 +171,7 @@ struct TWindowPos {
 // handler gets, before this returns, WM_WINDOWPOSCHANGED, then WM_SIZE (LParam = width,
 // height) when the size changed and WM_MOVE (LParam = left, top as signed 16-bit words) when
 // the position changed. A negative width or height counts as 0. False for an unknown window.
+// A handler that throws does not stop the others from being told (see SendBoundary).
 bool SetWindowBounds(HWND wnd, int left, int top, int width, int height);
 // Screen rectangle of the window; empty for an unknown window.
 TRect GetWindowBounds(HWND wnd);

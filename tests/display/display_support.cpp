@@ -28,6 +28,14 @@ void Install(int& argc, char** argv) {
   platform::SetTimer(g_ticker, 1, 10, [](platform::HWND, platform::UINT, std::uintptr_t, std::uint32_t) {});
 }
 
+void SetTickerRunning(bool running) {
+  if (running) {
+    platform::SetTimer(g_ticker, 1, 10, [](platform::HWND, platform::UINT, std::uintptr_t, std::uint32_t) {});
+  } else {
+    platform::KillTimer(g_ticker, 1);
+  }
+}
+
 void Uninstall() {
   platform::DestroyWindow(g_ticker);
   g_windows.reset();

@@ -13,6 +13,8 @@ namespace display_support {
 void Install(int& argc, char** argv);
 void Uninstall();
 platform::WindowSystem& Windows();
+// The ticker keeps the loop turning while a test waits; a test of what wakes the loop stops it.
+void SetTickerRunning(bool running);
 
 // Whether the run script started a compositor for this pass.
 bool CompositorExpected();

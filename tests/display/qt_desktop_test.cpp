@@ -13,6 +13,7 @@ namespace {
 
 using namespace platform;
 using display_support::PumpUntil;
+using display_support::Windows;
 using display_support::RunTool;
 using testing_support::MessageLog;
 
@@ -38,6 +39,43 @@ TEST(QtDesktopTest, PostedMessagesAreServedInOrderAlsoFromANestedLoop) {
   PostMessage(wnd, WM_USER + 2, 0, 0);
   EXPECT_TRUE(PumpUntil([&] { return seen.size() == 4; }, 3000));
   EXPECT_EQ(seen, (std::vector<UINT>{WM_USER, WM_USER + 1, WM_USER + 2, WM_USER + 10}));
+  DestroyWindow(wnd);
+}
+
+TEST(QtDesktopTest, ANestedLoopServesWhatWaitedBeforeItStarted) {
+  // Nothing else may wake the loop: only a slow timer, as the last resort of a broken loop.
+  display_support::SetTickerRunning(false);
+  std::vector<UINT> seen;
+  bool wokenByTimer = true;
+  HWND wnd = 0;
+  wnd = Utility([&](TMessage& m) {
+    seen.push_back(m.Msg);
+    if (m.Msg == WM_USER) {
+      // Nothing new is posted: the record behind this one must still be served in here.
+      PumpUntil([&] { return seen.size() >= 2; }, 5000);
+    } else if (m.Msg == WM_USER + 1) {
+      wokenByTimer = Windows().timers().at({wnd, 5}).Pending;
+    }
+  });
+  ASSERT_NE(SetTimer(wnd, 5, 1500, nullptr), 0u);
+  PostMessage(wnd, WM_USER, 0, 0);
+  PostMessage(wnd, WM_USER + 1, 0, 0);
+  EXPECT_TRUE(PumpUntil([&] { return seen.size() >= 2; }, 5000));
+  display_support::SetTickerRunning(true);
+  EXPECT_FALSE(wokenByTimer) << "the waiting record was served only when the timer fired";
+  EXPECT_EQ(seen, (std::vector<UINT>{WM_USER, WM_USER + 1}));
+  DestroyWindow(wnd);
+}
+
+TEST(QtDesktopTest, IdleHandlersRunWhenTheQueueRunsDry) {
+  const HWND wnd = Utility([](TMessage&) {});
+  int idles = 0;
+  const auto token = Windows().idle().Add([&] { ++idles; });
+  PostMessage(wnd, WM_USER, 0, 0);
+  PostMessage(wnd, WM_USER, 0, 0);
+  EXPECT_TRUE(PumpUntil([&] { return idles == 1; }, 2000));
+  EXPECT_EQ(Windows().queue().Size(), 0u);
+  Windows().idle().Remove(token);
   DestroyWindow(wnd);
 }
 

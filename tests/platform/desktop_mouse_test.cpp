@@ -59,10 +59,10 @@ TEST_F(DesktopMouseTest, InputBecomesRecordsWithClientPointAndFlags) {
   for (const auto& c : cases) {
     const TPoint screen{300 + 17 * i, 200 + 3 * i};
     EXPECT_EQ(desktop().InjectMouse(c.action, c.button, screen, c.modifiers), wnd);
+    EXPECT_EQ(log.Messages.size(), static_cast<std::size_t>(i)) << "input is queued, not delivered at once";
+    Pump();
     ++i;
   }
-  EXPECT_TRUE(log.Messages.empty()) << "input is queued, not delivered at once";
-  Pump();
   ASSERT_EQ(log.Messages.size(), cases.size());
   for (std::size_t k = 0; k < cases.size(); ++k) {
     SCOPED_TRACE(k);
@@ -82,6 +82,32 @@ TEST_F(DesktopMouseTest, InputAndPostedMessagesShareOneOrder) {
   desktop().InjectMouse(MouseAction::Press, MouseButton::Left, {6, 6});
   Pump();
   EXPECT_EQ(log.Numbers(), (std::vector<UINT>{WM_USER, WM_MOUSEMOVE, WM_USER + 1, WM_LBUTTONDOWN}));
+}
+
+TEST_F(DesktopMouseTest, WaitingMovesAreCoalescedBehindTheInputBeforeThem) {
+  MessageLog log, other;
+  const HWND wnd = CreateHost({0, 0, 100, 100}, log.Handler());
+  const HWND second = CreateHost({200, 0, 300, 100}, other.Handler());
+  desktop().InjectMouse(MouseAction::Move, MouseButton::None, {1, 1});
+  desktop().InjectMouse(MouseAction::Press, MouseButton::Left, {2, 2});
+  desktop().InjectMouse(MouseAction::Move, MouseButton::None, {3, 3});
+  desktop().InjectMouse(MouseAction::Move, MouseButton::None, {210, 10});
+  desktop().InjectMouse(MouseAction::Move, MouseButton::None, {4, 4});
+  PostMessage(wnd, WM_USER, 0, 0);
+  PostMessage(wnd, WM_MOUSEMOVE, 0, MakeLParam(77, 77));  // posted, not input: kept as it is
+  desktop().InjectMouse(MouseAction::Release, MouseButton::Left, {5, 5});
+  desktop().InjectMouse(MouseAction::Move, MouseButton::None, {6, 6});
+  Pump();
+  // One waiting move per window, holding the latest position; the press and the release
+  // stay where they happened relative to it.
+  ASSERT_EQ(log.Numbers(), (std::vector<UINT>{WM_LBUTTONDOWN, WM_USER, WM_MOUSEMOVE, WM_LBUTTONUP, WM_MOUSEMOVE}));
+  EXPECT_EQ(log.Messages[0].LParam, MakeLParam(2, 2));
+  EXPECT_EQ(log.Messages[2].LParam, MakeLParam(77, 77));
+  EXPECT_EQ(log.Messages[3].LParam, MakeLParam(5, 5));
+  EXPECT_EQ(log.Messages[4].LParam, MakeLParam(6, 6));
+  ASSERT_EQ(other.Numbers(), std::vector<UINT>{WM_MOUSEMOVE});
+  EXPECT_EQ(other.Messages[0].LParam, MakeLParam(10, 10));
+  (void)second;
 }
 
 TEST_F(DesktopMouseTest, AlphaZeroPixelsLetInputThroughToTheWindowBelow) {

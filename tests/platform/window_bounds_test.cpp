@@ -43,7 +43,6 @@ TEST_F(WindowBoundsTest, SetWindowBoundsSendsTheChangeBeforeReturning) {
     const TRect expected{c.left, c.top, c.left + c.width, c.top + c.height};
     EXPECT_EQ(log.Numbers(), c.messages);
     EXPECT_EQ(GetWindowBounds(wnd), expected);
-    EXPECT_EQ(desktop().Window(wnd)->Bounds, expected);
     for (const auto& m : log.Messages) {
       if (m.Msg == WM_MOVE) {
         EXPECT_EQ(LoWordSigned(m.LParam), c.left);
@@ -99,15 +98,15 @@ TEST_F(WindowBoundsTest, NegativeSizeCountsAsZeroAndUnknownWindowsAreRefused) {
   EXPECT_FALSE(ShowWindow(wnd, SW_SHOW));
 }
 
-TEST_F(WindowBoundsTest, ShowAndHideReachTheDesktop) {
+TEST_F(WindowBoundsTest, ShowAndHideDecideWhatTakesInput) {
   const HWND wnd = CreateHost({0, 0, 10, 10}, [](TMessage&) {}, /*visible=*/false);
   EXPECT_FALSE(IsWindowVisible(wnd));
-  EXPECT_FALSE(desktop().Window(wnd)->Visible);
+  EXPECT_EQ(desktop().WindowAt({5, 5}), 0u);
   EXPECT_FALSE(ShowWindow(wnd, SW_RESTORE));
   EXPECT_TRUE(IsWindowVisible(wnd));
-  EXPECT_TRUE(desktop().Window(wnd)->Visible);
+  EXPECT_EQ(desktop().WindowAt({5, 5}), wnd);
   EXPECT_TRUE(ShowWindow(wnd, SW_HIDE));
-  EXPECT_FALSE(desktop().Window(wnd)->Visible);
+  EXPECT_EQ(desktop().WindowAt({5, 5}), 0u);
   ShowWindow(wnd, SW_SHOWNORMAL);
   EXPECT_TRUE(IsWindowVisible(wnd));
 }
