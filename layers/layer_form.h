@@ -213,7 +213,7 @@ class TLayerForm : public TCustomLayerForm {
   using TCustomLayerForm::TCustomLayerForm;
 };
 
-// Makes TLayerForm known to the form reader by name.
+// Makes the layer classes placed on forms known to the form reader by name.
 void RegisterLayerClasses();
 
 }  // namespace layers

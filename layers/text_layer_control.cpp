@@ -1,0 +1,64 @@
+#include "layers/text_layer_control.h"
+
+#include "layers/layer_form.h"
+#include "platform/components/class_info.h"
+
+namespace layers {
+
+const platform::ClassInfo& TCustomTextLayerControl::StaticClass() {
+  using C = TCustomTextLayerControl;
+  // No declared defaults: all three are always stored.
+  static const platform::ClassInfo info =
+      platform::ClassBuilder<C>("TCustomTextLayerControl", &TCustomLayerControl::StaticClass())
+          .Enumeration("Alignment", &C::Alignment, &C::SetAlignment, {"taLeftJustify", "taRightJustify", "taCenter"})
+          .Enumeration("Layout", &C::Layout, &C::SetLayout, {"tlTop", "tlCenter", "tlBottom"})
+          .Enumeration("TextRendering", &C::TextRendering, &C::SetTextRendering,
+                       {"trHintSystemDefault", "trHintSingleBitPerPixelGridFit", "trHintSingleBitPerPixel",
+                        "trHintAntiAliasGridFit", "trHintAntiAlias", "trHintClearTypeGridFit"})
+          .Build();
+  return info;
+}
+
+const platform::ClassInfo& TTextLayerControl::StaticClass() {
+  using C = TTextLayerControl;
+  using G = platform::TGraphicControl;
+  static const platform::ClassInfo info =
+      platform::ClassBuilder<C>("TTextLayerControl", &TCustomTextLayerControl::StaticClass())
+          .Creatable()
+          .String("Caption", &G::Caption, &G::SetCaption)
+          .Boolean("DraggAble", &C::DraggAble, &C::SetDraggAble)
+          .Object("Font", &G::Font)
+          .Boolean("Visible", &G::Visible, &G::SetVisible, true)
+          .Event<platform::TNotifyEvent>("OnClick", &G::OnClick)
+          .Event<platform::TNotifyEvent>("OnDblClick", &G::OnDblClick)
+          .Event<platform::TNotifyEvent>("OnMouseEnter", &C::OnMouseEnter)
+          .Event<platform::TNotifyEvent>("OnMouseLeave", &C::OnMouseLeave)
+          .Event<platform::TMouseEvent>("OnMouseDown", &G::OnMouseDown)
+          .Event<platform::TMouseEvent>("OnMouseUp", &G::OnMouseUp)
+          .Event<platform::TMouseMoveEvent>("OnMouseMove", &G::OnMouseMove)
+          .Build();
+  return info;
+}
+
+void TCustomTextLayerControl::SetAlignment(imaging::TAlignment Value) {
+  if (platform::SetField(FAlignment, Value)) StartEffect();
+}
+
+void TCustomTextLayerControl::SetLayout(imaging::TTextLayout Value) {
+  if (platform::SetField(FLayout, Value)) StartEffect();
+}
+
+void TCustomTextLayerControl::SetTextRendering(imaging::TTextRendering Value) {
+  if (platform::SetField(FTextRendering, Value)) StartEffect();
+}
+
+void TCustomTextLayerControl::StartEffect() { UpdateLayer(); }
+
+void TCustomTextLayerControl::Paint() {
+  TCustomLayerForm* form = LayerForm();
+  if (!form || !form->Active() || !Visible()) return;
+  imaging::DrawString(form->Surface(), Caption(), *Font(), FAlignment, FLayout, FTextRendering, BoundsRect(),
+                      AlphaValue());
+}
+
+}  // namespace layers
