@@ -1,6 +1,7 @@
 #include "platform/components/application.h"
 
 #include "platform/desktop/desktop.h"
+#include "platform/windows/menus.h"
 #include "platform/windows/window_system.h"
 
 namespace platform {
@@ -45,6 +46,7 @@ void TApplication::Run() {
 void TApplication::Terminate() {
   if (FTerminated) return;
   FTerminated = true;
+  CloseOpenMenu();  // a menu's loop would keep the program from ending
   FWindows->desktop().WakeUp();  // let a waiting loop see it
 }
 

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/desktop/process_spawn.h"
+#include "platform/desktop/qt_menus.h"
 #include "platform/desktop/qt_host_widget.h"
 #include "platform/desktop/session_signals.h"
 #include "platform/windows/window_system.h"
@@ -268,6 +269,10 @@ class QtDesktop : public Desktop {
 
 }  // namespace
 
-std::unique_ptr<Desktop> CreateQtDesktop(int& argc, char** argv) { return std::make_unique<QtDesktop>(argc, argv); }
+std::unique_ptr<Desktop> CreateQtDesktop(int& argc, char** argv) {
+  auto desktop = std::make_unique<QtDesktop>(argc, argv);
+  SetMenuService(CreateQtMenuService());
+  return desktop;
+}
 
 }  // namespace platform
