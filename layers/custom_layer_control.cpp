@@ -1,6 +1,7 @@
 #include "layers/custom_layer_control.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "imaging/raster.h"
 #include "layers/effect_list.h"
@@ -8,6 +9,7 @@
 #include "layers/layer_form.h"
 #include "layers/layer_messages.h"
 #include "platform/runtime/errors.h"
+#include "platform/windows/cursor.h"
 
 namespace layers {
 
@@ -24,6 +26,10 @@ void DropRuns(TCustomLayerForm* form, const TCustomLayerControl* control) {
   if (!list) return;
   for (int left = list->Count(); left > 0 && list->HasEffect(control); --left) list->FreeEffect(control);
 }
+
+int Saturated(std::int64_t v) {
+  return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 }  // namespace
 
 const platform::ClassInfo& TCustomLayerControl::StaticClass() {
@@ -38,10 +44,12 @@ const platform::ClassInfo& TCustomLayerControl::StaticClass() {
 TCustomLayerControl::TCustomLayerControl(platform::TComponent* AOwner)
     : platform::TGraphicControl(AOwner),
       FLayerBitmap(std::make_unique<imaging::TBitmap32>()),
+      FImagesLink(std::make_unique<imaging::TChangeLink>()),
       FControlLink(std::make_unique<TLayerControlLink>(this)),
       FFormLink(std::make_unique<TLayerFormLink>(this)),
       FEffectToken(NextEffectToken()) {
   // Bound to the overrides of the actual class: the calls are virtual.
+  FImagesLink->OnChange = [this] { StartEffect(); };
   FControlLink->OnChange = [this] { StartEffect(); };
   FFormLink->OnPaint = [this] { Paint(); };
   FFormLink->OnHitTest = [this](TCustomLayerForm* form, platform::TPoint p) { return HitTest(form, p); };
@@ -49,6 +57,7 @@ TCustomLayerControl::TCustomLayerControl(platform::TComponent* AOwner)
 
 TCustomLayerControl::~TCustomLayerControl() {
   FLayerBitmap.reset();
+  FImagesLink.reset();  // leaves the image list
   FControlLink.reset();
   FFormLink.reset();
   // Followers that never asked to be told (a link added by hand) must not point here.
@@ -87,6 +96,33 @@ void TCustomLayerControl::DoMouseEnter() { OnMouseEnter(this); }
 
 void TCustomLayerControl::DoMouseLeave() { OnMouseLeave(this); }
 
+bool TCustomLayerControl::DrawImage(const imaging::TBitmap32& Source, imaging::TBitmap32& Dest) {
+  platform::TRect dest, source;
+  CalcImageRects(dest, source, 0, 0, Source);
+  if (!imaging::FillColorA32(Dest, 0, 0)) return false;
+  return imaging::DrawAlphaBlend32(Source, Dest, source, dest);
+}
+
+void TCustomLayerControl::CalcImageRects(platform::TRect& Dest, platform::TRect& Source, int ShiftX, int ShiftY,
+                                         const imaging::TBitmap32& Picture) const {
+  const int w = Picture.Width();
+  const int h = Picture.Height();
+  Source = {0, 0, w, h};
+  const platform::TPoint at = ImageStatePosition(FImageState, Width(), Height(), w, h);
+  const std::int64_t left = std::int64_t{at.X} + ShiftX;
+  const std::int64_t top = std::int64_t{at.Y} + ShiftY;
+  Dest = {Saturated(left), Saturated(top), Saturated(left + w), Saturated(top + h)};
+}
+
+void TCustomLayerControl::ShowPopupMenu() {
+  platform::TPoint cursor;
+  if (!FPopupMenu || !FPopupMenu->AutoPopup() || !platform::GetCursorPos(cursor)) return;
+  FPopupMenu->SetPopupComponent(this);
+  // Handlers served while the menu is open may destroy this control: nothing of it is
+  // touched once the menu is up.
+  FPopupMenu->Popup(cursor.X, cursor.Y);
+}
+
 void TCustomLayerControl::InitEffect(TEffectObject*) {}
 
 bool TCustomLayerControl::DoPaintEffect(TEffectObject*) {
@@ -116,6 +152,25 @@ void TCustomLayerControl::Paint() {
 
 void TCustomLayerControl::SetAlphaValue(std::uint8_t Value) {
   if (platform::SetField(FAlphaValue, Value)) UpdateLayer();
+}
+
+void TCustomLayerControl::SetImages(imaging::TBitmaps32List* Value) {
+  if (FImages) FImages->UnRegisterChanges(FImagesLink.get());
+  FImages = Value;
+  if (Value) {
+    Value->RegisterChanges(FImagesLink.get());
+    FreeNotification(Value);
+  }
+  StartEffect();
+}
+
+void TCustomLayerControl::SetImageState(TImageState Value) {
+  if (platform::SetField(FImageState, Value)) StartEffect();
+}
+
+void TCustomLayerControl::SetPopupMenu(platform::TPopupMenu* Value) {
+  FPopupMenu = Value;
+  if (Value) FreeNotification(Value);
 }
 
 void TCustomLayerControl::SetLayerForm(TCustomLayerForm* Value) {
@@ -166,8 +221,15 @@ void TCustomLayerControl::Loaded() {
 void TCustomLayerControl::Notification(platform::TComponent* AComponent, platform::TOperation Operation) {
   platform::TGraphicControl::Notification(AComponent, Operation);
   if (Operation != platform::TOperation::opRemove || !AComponent) return;
-  if (AComponent == FLinkedControl) SetLinkedControl(nullptr);
-  if (AComponent == FLayerForm) SetLayerForm(nullptr);
+  // One of them at most; a setter's run may end with this control gone, so nothing follows it.
+  if (AComponent == FImages)
+    SetImages(nullptr);
+  else if (AComponent == FLinkedControl)
+    SetLinkedControl(nullptr);
+  else if (AComponent == FLayerForm)
+    SetLayerForm(nullptr);
+  else if (AComponent == FPopupMenu)
+    FPopupMenu = nullptr;
 }
 
 void TCustomLayerControl::WndProc(platform::TMessage& Message) {

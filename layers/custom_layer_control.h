@@ -13,12 +13,19 @@
 #include <vector>
 
 #include "imaging/bitmap32.h"
+#include "imaging/bitmaps32_list.h"
+#include "imaging/change_link.h"
+#include "layers/image_state.h"
 #include "layers/layer_links.h"
 #include "platform/components/graphic_control.h"
+#include "platform/components/popup_menu.h"
 
 namespace layers {
 
 class TEffectObject;
+
+// An index into an image list's pictures; any negative value means no picture.
+using TLayerImageIndex = std::int32_t;
 
 class TCustomLayerControl : public platform::TGraphicControl {
  public:
@@ -39,6 +46,10 @@ class TCustomLayerControl : public platform::TGraphicControl {
   virtual void StartEffect();
   virtual void DoMouseEnter();
   virtual void DoMouseLeave();
+  // Clears all of Dest to transparent black and draws Source unscaled at the ImageState
+  // anchor; false (nothing drawn) when the clear failed, else the draw's result. Dest keeps
+  // its size.
+  virtual bool DrawImage(const imaging::TBitmap32& Source, imaging::TBitmap32& Dest);
   // Effect hooks, called by TEffectObject: when the run is made, for every step (answers
   // whether more steps follow; the base tells the followers and answers false), when freed.
   virtual void InitEffect(TEffectObject* AEffectObject);
@@ -53,6 +64,15 @@ class TCustomLayerControl : public platform::TGraphicControl {
   // (stretched when its size differs), while the form is active and the control visible.
   virtual void Paint();
 
+  // Anchors Picture in the control by ImageState, moved by (ShiftX, ShiftY): Source is all
+  // of the picture, Dest where it lands (never scaled; parts outside the control are left
+  // for the drawing to clip). Coordinates beyond the integer range saturate.
+  void CalcImageRects(platform::TRect& Dest, platform::TRect& Source, int ShiftX, int ShiftY,
+                      const imaging::TBitmap32& Picture) const;
+  // Opens PopupMenu at the cursor's screen position for this control, when there is a menu,
+  // its AutoPopup is on and the cursor position can be read; nothing otherwise.
+  void ShowPopupMenu();
+
   // --- properties ---
   std::uint8_t AlphaValue() const { return FAlphaValue; }
   void SetAlphaValue(std::uint8_t Value);
@@ -61,6 +81,17 @@ class TCustomLayerControl : public platform::TGraphicControl {
   void SetDraggAble(bool Value) { FDraggAble = Value; }
   bool EnableAlpha() const { return FEnableAlpha; }
   void SetEnableAlpha(bool Value) { platform::SetField(FEnableAlpha, Value); }
+  // The image list the pictures come from (not owned). Always re-registers: every change of
+  // the list then starts a run, and so does setting it.
+  imaging::TBitmaps32List* Images() const { return FImages; }
+  void SetImages(imaging::TBitmaps32List* Value);
+  imaging::TChangeLink& ImagesLink() { return *FImagesLink; }
+  // On a change a run starts.
+  TImageState ImageState() const { return FImageState; }
+  void SetImageState(TImageState Value);
+  // The menu ShowPopupMenu opens (not owned); forgotten when the menu goes.
+  platform::TPopupMenu* PopupMenu() const { return FPopupMenu; }
+  void SetPopupMenu(platform::TPopupMenu* Value);
   bool MouseOver() const { return FMouseOver; }
   bool IsLoaded() const { return FIsLoaded; }
   // Always re-registers: the control goes to the top of the form's z-order and starts a run.
@@ -108,12 +139,16 @@ class TCustomLayerControl : public platform::TGraphicControl {
   std::vector<TLayerControlLink*> FLinks;
   bool FDraggAble = false;
   bool FEnableAlpha = false;
+  imaging::TBitmaps32List* FImages = nullptr;
+  std::unique_ptr<imaging::TChangeLink> FImagesLink;
+  TImageState FImageState = isCenter;
   bool FIsLoaded = false;
   bool FMouseOver = false;
   TCustomLayerControl* FLinkedControl = nullptr;
   std::unique_ptr<TLayerControlLink> FControlLink;
   TCustomLayerForm* FLayerForm = nullptr;
   std::unique_ptr<TLayerFormLink> FFormLink;
+  platform::TPopupMenu* FPopupMenu = nullptr;
   std::uintptr_t FEffectToken;
 };
 
