@@ -126,8 +126,13 @@ void TCustomLayerControl::ShowPopupMenu() {
 void TCustomLayerControl::InitEffect(TEffectObject*) {}
 
 bool TCustomLayerControl::DoPaintEffect(TEffectObject*) {
-  // A follower's StartEffect may change this list: by index, size read anew.
-  for (std::size_t i = 0; i < FLinks.size(); ++i) FLinks[i]->DoChange();
+  // A follower's StartEffect may change this list (by index, size read anew) or destroy
+  // this control (nothing of it is touched after that).
+  const std::weak_ptr<const int> life = Life();
+  for (std::size_t i = 0; i < FLinks.size(); ++i) {
+    FLinks[i]->DoChange();
+    if (life.expired()) break;
+  }
   return false;
 }
 

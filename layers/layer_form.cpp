@@ -8,6 +8,7 @@
 #include "imaging/layered_support.h"
 #include "imaging/raster.h"
 #include "layers/custom_layer_control.h"
+#include "layers/image_layer_control.h"
 #include "layers/layer_messages.h"
 #include "layers/text_layer_control.h"
 #include "platform/components/class_info.h"
@@ -81,6 +82,7 @@ const platform::ClassInfo& TLayerForm::StaticClass() {
 
 void RegisterLayerClasses() {
   platform::RegisterClass(TLayerForm::StaticClass());
+  platform::RegisterClass(TImageLayerControl::StaticClass());
   platform::RegisterClass(TTextLayerControl::StaticClass());
 }
 
