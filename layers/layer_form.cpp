@@ -9,6 +9,7 @@
 #include "imaging/raster.h"
 #include "layers/custom_layer_control.h"
 #include "layers/layer_messages.h"
+#include "layers/stretch_button_layer_control.h"
 #include "platform/components/class_info.h"
 #include "platform/runtime/errors.h"
 #include "platform/windows/layered_window.h"
@@ -78,7 +79,10 @@ const platform::ClassInfo& TLayerForm::StaticClass() {
   return info;
 }
 
-void RegisterLayerClasses() { platform::RegisterClass(TLayerForm::StaticClass()); }
+void RegisterLayerClasses() {
+  platform::RegisterClass(TLayerForm::StaticClass());
+  platform::RegisterClass(TStretchButtonLayerControl::StaticClass());
+}
 
 namespace {
 const bool registered = (RegisterLayerClasses(), true);
