@@ -83,14 +83,18 @@ int RunAndPrint(int argc, char** argv) {
 
   std::printf("times: median CPU time per call of the whole process (all threads), microseconds\n");
   std::printf("%-48s %10s  %-24s %10s %7s  %s\n", "row", "ours us", "best baseline", "its us", "ratio", "notes");
-  double worstScale = 0.0, frameRatio = 0.0;
-  bool sawScale = false, sawFrame = false;
+  double worstScale = 0.0, frameRatio = 0.0, zoomStepRatio = 0.0, zoomRunMs = 0.0;
+  bool sawScale = false, sawFrame = false, sawZoomStep = false, sawZoomRun = false;
   for (const Row& row : Rows()) {
     const auto ours = collector.medians.find(row.oursKey);
     if (ours == collector.medians.end()) continue;  // filtered out
     std::string notes;
     for (const std::string& n : row.notes) notes += (notes.empty() ? "" : "; ") + n;
-    if (row.kind == RowKind::Floor) {
+    if (row.kind == RowKind::ZoomRun) {
+      zoomRunMs = ours->second / 1000.0;
+      sawZoomRun = true;
+    }
+    if (row.kind == RowKind::Floor || row.kind == RowKind::ZoomRun) {
       std::printf("%-48s %10s  %-24s %10s %7s  %s\n", row.name.c_str(), Fixed(ours->second, 1).c_str(), "-", "-",
                   "-", notes.c_str());
       continue;
@@ -122,6 +126,9 @@ int RunAndPrint(int argc, char** argv) {
     if (row.kind == RowKind::Scale) {
       worstScale = std::max(worstScale, ratio);
       sawScale = true;
+    } else if (row.kind == RowKind::ZoomStep) {
+      zoomStepRatio = ratio;
+      sawZoomStep = true;
     } else {
       frameRatio = ratio;
       sawFrame = true;
@@ -130,6 +137,9 @@ int RunAndPrint(int argc, char** argv) {
   for (const auto& [name, message] : collector.errors) std::printf("error in %s: %s\n", name.c_str(), message.c_str());
   if (sawScale) std::printf("worst scale ratio: %.2f\n", worstScale);
   if (sawFrame) std::printf("frame ratio: %.2f\n", frameRatio);
+  // The zoom lines close the output.
+  if (sawZoomStep) std::printf("zoom step ratio: %.2f\n", zoomStepRatio);
+  if (sawZoomRun) std::printf("zoom run ms: %.2f\n", zoomRunMs);
   benchmark::Shutdown();
   return collector.errors.empty() ? 0 : 1;
 }

@@ -10,7 +10,8 @@
 
 namespace bench {
 
-enum class RowKind { Scale, Frame, Floor };
+// ZoomStep is compared like a scale row; ZoomRun has no baseline and is shown in ms at the end.
+enum class RowKind { Scale, Frame, Floor, ZoomStep, ZoomRun };
 
 constexpr const char* kOurs = "ours";
 
@@ -33,5 +34,6 @@ int RunAndPrint(int argc, char** argv);
 
 void RegisterScaleRows();
 void RegisterFrameRows();
+void RegisterZoomRows();
 
 }  // namespace bench
