@@ -8,6 +8,7 @@
 #                 the error "Unable to write to <path>" on standard error, no box waiting.
 #   display-lost  the X server goes away: the program still leaves the default settings file
 #                 (the process ends with status 1, as Qt decides, not by a crash).
+#   display-lost-read-only  both: status 1 and the error on standard error.
 set -euo pipefail
 exe=$1
 expected=$2
@@ -35,7 +36,7 @@ fail() {
 
 mkdir -p "$folder/picture"
 cp "$exe" "$folder/dock"
-[ "$case" = read-only ] && chmod a-w "$folder"
+case $case in *read-only) chmod a-w "$folder" ;; esac
 
 # Xvfb picks a free display number and tells it through a file descriptor.
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
@@ -52,7 +53,7 @@ if ! timeout 20 xdotool search --sync --onlyvisible --pid "$dock_pid" >/dev/null
 fi
 
 started=$(date +%s%N)
-if [ "$case" = display-lost ]; then
+if [[ $case == display-lost* ]]; then
   kill "$xvfb_pid"
   wait "$xvfb_pid" 2>/dev/null || true
   xvfb_pid=""
@@ -79,8 +80,10 @@ case $case in
     [ -f "$folder/config.ini" ] || fail "no config.ini was written"
     diff -u "$expected" "$folder/config.ini" || fail "config.ini differs from the default settings"
     ;;
-  read-only)
-    [ "$status" -eq 0 ] || fail "the dock ended with status $status"
+  read-only | display-lost-read-only)
+    want_status=0
+    [ "$case" = display-lost-read-only ] && want_status=1
+    [ "$status" -eq "$want_status" ] || fail "the dock ended with status $status, expected $want_status"
     grep -qxF "dock: Unable to write to $folder/config.ini" "$work/dock.err" ||
       fail "the error did not reach standard error"
     [ ! -e "$folder/config.ini" ] || fail "config.ini was written into a read-only folder"
