@@ -1,5 +1,9 @@
 #include "platform/components/form.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "platform/components/application.h"
 #include "platform/components/class_info.h"
 #include "platform/components/form_resource.h"
@@ -54,9 +58,23 @@ void TForm::DestroyHandle() {
   if (WindowSystem::Exists()) DestroyWindow(wnd);
 }
 
+namespace {
+
+// Coordinates near the ends of the integer range (a stored form may hold any of them) must
+// not wrap around: sums saturate instead.
+int Saturated(std::int64_t v) {
+  return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
 void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   if (AWidth < 0) AWidth = 0;
   if (AHeight < 0) AHeight = 0;
+  // Right and bottom must stay representable. The position gives way and the size is kept:
+  // the window's surface is made from the size, and a later move brings it back in view.
+  ALeft = std::min(ALeft, std::numeric_limits<int>::max() - AWidth);
+  ATop = std::min(ATop, std::numeric_limits<int>::max() - AHeight);
   const TRect wanted{ALeft, ATop, ALeft + AWidth, ATop + AHeight};
   if (wanted == FBounds) return;
   if (FHandle && IsWindow(FHandle)) {
@@ -71,9 +89,13 @@ void TForm::SyncBounds() {
   if (FHandle && IsWindow(FHandle)) FBounds = GetWindowBounds(FHandle);
 }
 
-TPoint TForm::ClientToScreen(TPoint p) const { return {p.X + Left(), p.Y + Top()}; }
+TPoint TForm::ClientToScreen(TPoint p) const {
+  return {Saturated(std::int64_t{p.X} + Left()), Saturated(std::int64_t{p.Y} + Top())};
+}
 
-TPoint TForm::ScreenToClient(TPoint p) const { return {p.X - Left(), p.Y - Top()}; }
+TPoint TForm::ScreenToClient(TPoint p) const {
+  return {Saturated(std::int64_t{p.X} - Left()), Saturated(std::int64_t{p.Y} - Top())};
+}
 
 void TForm::SetVisible(bool Value) {
   if (FVisible == Value) return;
