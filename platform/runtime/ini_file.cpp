@@ -207,9 +207,9 @@ bool WriteAll(int fd, string_view data) {
 // track of where its last line stands.
 class Output {
  public:
-  Output(int fd, std::optional<TByteOrder> utf16) : fd_(fd), utf16_(utf16) {
-    if (utf16_) buffer_ = *utf16_ == TByteOrder::LittleEndian ? "\xFF\xFE" : "\xFE\xFF";
-  }
+  // A UTF-16 file starts with its byte-order mark.
+  Output(int fd, std::optional<TByteOrder> utf16)
+      : fd_(fd), utf16_(utf16), buffer_(!utf16 ? "" : *utf16 == TByteOrder::LittleEndian ? "\xFF\xFE" : "\xFE\xFF") {}
 
   void Put(string_view text) {
     if (text.empty()) return;
@@ -362,15 +362,7 @@ struct TIniFile::Content {
     }
     raw.resize(static_cast<size_t>(st.st_size));
     size_t done = 0;
-    for (;;) {
-      if (done == raw.size()) {
-        // The file grew since it was opened: take the rest as well.
-        if (raw.size() >= kMaxText) {
-          tooLarge = true;
-          return false;
-        }
-        raw.resize(std::min(kMaxText, raw.size() + 65536));
-      }
+    while (done < raw.size()) {
       const ssize_t n = ::read(fd, raw.data() + done, raw.size() - done);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) return false;
@@ -378,7 +370,20 @@ struct TIniFile::Content {
       done += static_cast<size_t>(n);
     }
     raw.resize(done);
-    return true;
+    // A file that grew since it was opened: take the rest as well, without first growing the
+    // whole text in advance.
+    char more[65536];
+    for (;;) {
+      const ssize_t n = ::read(fd, more, sizeof more);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return false;
+      if (n == 0) return true;
+      if (raw.size() + static_cast<size_t>(n) > kMaxText) {
+        tooLarge = true;
+        return false;
+      }
+      raw.append(more, static_cast<size_t>(n));
+    }
   }
 
   string_view HeaderNameAt(size_t at) const { return HeaderName(ContentOf(text, LineAt(text, at))); }
@@ -389,12 +394,19 @@ struct TIniFile::Content {
     return TrimView(string_view(text).substr(at, eq - at));
   }
 
+  // Headers are found by their '[': the lines without one are never looked at.
   void Index() {
     if (indexed) return;
     indexed = true;
     const auto nameAt = [this](size_t at) { return HeaderNameAt(at); };
-    for (size_t at = 0; at < text.size();) {
-      const Line line = LineAt(text, at);
+    const char* const data = text.data();
+    for (size_t at = 0; at < text.size();) {  // `at` starts a line
+      const void* bracket = std::memchr(data + at, '[', text.size() - at);
+      if (!bracket) break;
+      const size_t found = static_cast<size_t>(static_cast<const char*>(bracket) - data);
+      const void* nl = ::memrchr(data + at, '\n', found - at);
+      const size_t begin = nl ? static_cast<size_t>(static_cast<const char*>(nl) - data) + 1 : at;
+      const Line line = LineAt(text, begin);
       const string_view content = ContentOf(text, line);
       if (IsHeader(content)) headers.AddFirst(line.begin, HeaderName(content), nameAt);
       at = NextLine(text, line);
@@ -415,6 +427,11 @@ struct TIniFile::Content {
     const auto nameAt = [this](size_t at) { return KeyNameAt(at); };
     Line last = LineAt(text, header);  // its last non-blank line so far
     for (size_t at = NextLine(text, last); at < text.size();) {
+      // Runs of empty lines cost a byte each, not a line each.
+      if (text[at] == '\n' || (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n')) {
+        ++at;
+        continue;
+      }
       const Line line = LineAt(text, at);
       const string_view content = ContentOf(text, line);
       if (!content.empty()) {
