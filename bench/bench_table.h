@@ -10,7 +10,7 @@
 
 namespace bench {
 
-enum class RowKind { Scale, Frame, Floor };
+enum class RowKind { Scale, Frame, Redraw, Floor };
 
 constexpr const char* kOurs = "ours";
 
