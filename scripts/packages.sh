@@ -6,7 +6,7 @@ DOCK_PACKAGES=(
   libx11-dev libxext-dev
   libgtest-dev libbenchmark-dev
   libpixman-1-dev libstb-dev libwmf-dev libemf2svg-dev
-  xvfb xcompmgr xdotool x11-utils imagemagick fonts-dejavu-core
+  xvfb xcompmgr xdotool x11-utils imagemagick fonts-dejavu-core trayer
   xdg-utils
   clang libclang-rt-14-dev valgrind
 )
