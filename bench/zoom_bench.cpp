@@ -13,6 +13,7 @@
 #include "imaging/bitmaps32_list.h"
 #include "layers/effect_object.h"
 #include "layers/layer_form.h"
+#include "layers/layer_messages.h"
 #include "layers/stretch_button_layer_control.h"
 #include "platform/components/form.h"
 #include "platform/desktop/simulated_desktop.h"
@@ -32,16 +33,10 @@ constexpr float kMiddle = 0.875f;  // the middle of a run: 128 -> 112
 constexpr int kSteps = 20;
 
 // The simulated desktop, keeping no frames: a measurement of thousands of runs must not
-// keep every picture shown. It counts the presents.
-class CountingDesktop : public platform::SimulatedDesktop {
+// keep every picture shown.
+class QuietDesktop : public platform::SimulatedDesktop {
  public:
-  bool PresentLayered(platform::HWND, const platform::LayeredFrame& frame) override {
-    ++presents;
-    lastBytes = frame.Pixels.size();
-    return true;
-  }
-  long presents = 0;
-  std::size_t lastBytes = 0;
+  bool PresentLayered(platform::HWND, const platform::LayeredFrame&) override { return true; }
 };
 
 void Load(imaging::TBitmap32& bitmap, const Picture& p) {
@@ -56,14 +51,23 @@ void Load(imaging::TBitmap32& bitmap, const Picture& p) {
 class Dock {
  public:
   Dock() {
-    auto desktop = std::make_unique<CountingDesktop>();
-    desktop->SetSingleMonitor(1920, 1080, 40);
-    desktop_ = desktop.get();
-    windows_ = std::make_unique<platform::WindowSystem>(std::move(desktop));
+    // The window system is one per process: another row's window may have installed it.
+    if (!platform::WindowSystem::Exists()) {
+      auto desktop = std::make_unique<QuietDesktop>();
+      desktop->SetSingleMonitor(1920, 1080, 40);
+      windows_ = std::make_unique<platform::WindowSystem>(std::move(desktop));
+    }
+    desktop_ = dynamic_cast<platform::SimulatedDesktop*>(&platform::WindowSystem::Current().desktop());
+    if (!desktop_) throw std::logic_error("the zoom rows need the simulated desktop");
     host_ = platform::MakeComponent<platform::TForm>(nullptr);
     host_->SetBounds(0, 194, 353, 652);
     host_->Show();
     form_ = platform::NewComponent<layers::TLayerForm>(*host_);
+    // Counts the frames composed for this window.
+    host_->WindowProc = [this, layerForm = host_->WindowProc](platform::TMessage& m) {
+      if (m.Msg == layers::LM_REDRAW) ++frames_;
+      layerForm(m);
+    };
     list_ = platform::NewComponent<imaging::TBitmaps32List>(*host_);
     auto* panel = platform::NewComponent<layers::TCustomLayerControl>(*host_);
     panel->SetBounds(0, 26, 73, 591);
@@ -96,10 +100,11 @@ class Dock {
 
   layers::TStretchButtonLayerControl* Button(int i) const { return buttons_[i]; }
   void Pump() { desktop_->Pump(); }
-  const CountingDesktop& Desktop() const { return *desktop_; }
+  long Frames() const { return frames_; }
 
  private:
-  CountingDesktop* desktop_ = nullptr;
+  platform::SimulatedDesktop* desktop_ = nullptr;
+  long frames_ = 0;
   std::unique_ptr<platform::WindowSystem> windows_;
   platform::ComponentPtr<platform::TForm> host_;
   layers::TLayerForm* form_ = nullptr;
@@ -146,7 +151,8 @@ void RegisterZoomRows() {
               RowKind::ZoomStep,
               "zoom step|ours",
               {},
-              {"ours: scale, clear, blend into the " + drawn + " picture; baselines: the scale only"}};
+              {"ours: scale, clear, blend into the " + drawn + " picture; baselines: the scale only"},
+              {}};
   for (NamedScaler& b : HighQualityBicubicBaselines()) {
     const std::string key = "zoom step|" + b.label;
     AddMeasurement(key, [fn = std::move(b.fn), middle](benchmark::State& state) {
@@ -158,10 +164,10 @@ void RegisterZoomRows() {
 
   // A whole run, alternately up and down, each from rest to rest.
   layers::TStretchButtonLayerControl* runner = dock.Button(3);
-  const long before = dock.Desktop().presents;
+  const long before = dock.Frames();
   runner->Effect()->SetStretchNormal(kRaised);
   dock.Pump();
-  const long frames = dock.Desktop().presents - before;
+  const long frames = dock.Frames() - before;
   if (runner->Effect()->CurrentScale != kRaised) throw std::logic_error("the zoom run did not reach its target");
   AddMeasurement("zoom run|ours", [runner](benchmark::State& state) {
     Dock& d = dock;
@@ -175,7 +181,8 @@ void RegisterZoomRows() {
           RowKind::ZoomRun,
           "zoom run|ours",
           {},
-          {std::to_string(frames) + " frames of 353x652 composed and presented; goal < 5000 us"}});
+          {std::to_string(frames) + " frames of 353x652 composed and presented; goal < 5000 us"},
+          {}});
 }
 
 }  // namespace bench
