@@ -10,7 +10,11 @@
 
 namespace bench {
 
-enum class RowKind { Scale, Frame, Floor };
+// Settings rows have no baseline: they show wall time and peak heap against the file's size
+// (the counters "peak_heap_bytes" and "file_bytes" of their measurement); their floors are
+// shown the same way. ZoomStep is compared like a scale row; ZoomRun has no baseline and is
+// shown in ms at the end.
+enum class RowKind { Scale, Frame, Redraw, Floor, Settings, SettingsFloor, ZoomStep, ZoomRun };
 
 constexpr const char* kOurs = "ours";
 
@@ -33,5 +37,7 @@ int RunAndPrint(int argc, char** argv);
 
 void RegisterScaleRows();
 void RegisterFrameRows();
+void RegisterZoomRows();
+void RegisterSettingsFileRows();
 
 }  // namespace bench

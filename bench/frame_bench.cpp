@@ -12,6 +12,7 @@
 #include "bench_table.h"
 #include "frame_scene.h"
 #include "ours.h"
+#include "redraw_bench.h"
 
 namespace bench {
 
@@ -134,6 +135,41 @@ void RegisterFrameRows() {
                       std::to_string(MaxDiff(oursDib.px.data(), reinterpret_cast<const std::uint32_t*>(qt.dib.constBits()), n)));
   AddRow(std::move(row));
   AddRow({"floor: memcpy of the surface", RowKind::Floor, "floor|memcpy", {}, {"floor"}});
+
+  // One Redraw of the layer form, against the same stack composed by the anchors.
+  static const FrameScene redrawScene = MakeRedrawScene();
+  static OursRedraw redraw(redrawScene);
+  static Picture redrawPxSurface(redrawScene.width, redrawScene.height), redrawPxDib(redrawScene.width, redrawScene.height);
+  static PixmanFrame redrawPixman(redrawScene);
+  static QtFrame redrawQt(redrawScene);
+  AddMeasurement("redraw|ours", [](benchmark::State& state) {
+    for (auto _ : state) redraw.Redraw();
+  });
+  AddMeasurement("present|ours", [](benchmark::State& state) {
+    for (auto _ : state) redraw.Present();
+  });
+  AddMeasurement("redraw|pixman", [](benchmark::State& state) {
+    for (auto _ : state) redrawPixman.Compose(redrawScene, redrawPxSurface, redrawPxDib);
+  });
+  AddMeasurement("redraw|QPainter", [](benchmark::State& state) {
+    for (auto _ : state) redrawQt.Compose(redrawScene);
+  });
+  redraw.Redraw();
+  const Picture shown = redraw.Shown();
+  redrawPixman.Compose(redrawScene, redrawPxSurface, redrawPxDib);
+  redrawQt.Compose(redrawScene);
+  Row redrawRow{"redraw 353x652, panel + 6 buttons, layer form", RowKind::Redraw, "redraw|ours",
+                {{"pixman", "redraw|pixman"}, {"QPainter", "redraw|QPainter"}}, {}};
+  if (shown.px.size() == redrawPxDib.px.size())
+    redrawRow.notes.push_back(
+        "max diff vs pixman " + std::to_string(MaxDiff(shown.px.data(), redrawPxDib.px.data(), shown.px.size())) +
+        ", vs QPainter " +
+        std::to_string(MaxDiff(shown.px.data(), reinterpret_cast<const std::uint32_t*>(redrawQt.dib.constBits()),
+                               shown.px.size())));
+  else
+    redrawRow.notes.push_back("the window showed no frame of the surface's size");
+  AddRow(std::move(redrawRow));
+  AddRow({"  of it: the layered present (copies)", RowKind::Floor, "present|ours", {}, {"share of the redraw"}});
 }
 
 }  // namespace bench

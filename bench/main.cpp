@@ -5,5 +5,7 @@
 int main(int argc, char** argv) {
   bench::RegisterScaleRows();
   bench::RegisterFrameRows();
+  bench::RegisterZoomRows();
+  bench::RegisterSettingsFileRows();
   return bench::RunAndPrint(argc, argv);
 }

@@ -14,6 +14,7 @@
 #include "bench_pictures.h"
 #include "bench_table.h"
 #include "ours.h"
+#include "scale_baselines.h"
 
 namespace bench {
 
@@ -215,6 +216,12 @@ void Measure(const std::string& key, const Picture& src, const SizeCase& size, c
 }
 
 }  // namespace
+
+std::vector<NamedScaler> HighQualityBicubicBaselines() {
+  std::vector<NamedScaler> out;
+  for (Baseline& b : BaselinesFor(FilterClass::AreaBicubic)) out.push_back({b.label, std::move(b.fn)});
+  return out;
+}
 
 void RegisterScaleRows() {
   // Pictures live as long as the process; the benchmarks keep references.

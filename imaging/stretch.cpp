@@ -8,6 +8,15 @@ namespace imaging {
 
 namespace gfx = platform::graphics;
 
+const std::vector<std::string>& InterpolationStyleNames() {
+  static const std::vector<std::string> names = {
+      "isInterpolationModeInvalid",   "isInterpolationModeDefault",  "isInterpolationModeLowQuality",
+      "isInterpolationModeHighQuality", "InterpolationModeBilinear", "InterpolationModeBicubic",
+      "InterpolationModeNearestNeighbor", "isInterpolationModeHighQualityBilinear",
+      "isInterpolationModeHighQualityBicubic"};
+  return names;
+}
+
 bool StretchBitmap(const TBitmap32& Source, gfx::DeviceBitmap32& DC, const platform::TRect& SrcRect,
                    const platform::TRect& DestRect, std::uint8_t Alpha) {
   return Logged(

@@ -1,6 +1,8 @@
 #pragma once
 // Scaled drawing of 32-bit images with a chosen filter and a constant alpha.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "imaging/bitmap32.h"
 #include "platform/graphics/device_bitmap32.h"
@@ -21,6 +23,9 @@ enum TInterpolationStyle : std::uint8_t {
   isInterpolationModeHighQualityBilinear,
   isInterpolationModeHighQualityBicubic,
 };
+
+// The value names in ordinal order, as the stored forms write them.
+const std::vector<std::string>& InterpolationStyleNames();
 
 inline platform::graphics::InterpolationMode ToInterpolationMode(TInterpolationStyle Style) {
   return static_cast<platform::graphics::InterpolationMode>(static_cast<int>(Style) - 1);

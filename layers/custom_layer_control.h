@@ -4,10 +4,12 @@
 // paints and hit-tests it only through that link), tracks whether it is the form's current
 // control, runs effects through the form's scheduler, and may follow another control
 // (LinkedControl): every effect step of the followed control restarts the follower's effect.
+// It takes its pictures from an image list (Images; every change of the list starts a run),
+// anchors them by ImageState, and can open a popup menu at the cursor.
 //
-// This is the part the layered window framework relies on. Descendants decide what the
-// picture shows by overriding StartEffect and the effect hooks InitEffect, DoPaintEffect and
-// DoneEffect; Paint blends whatever the last step left.
+// Descendants decide what the picture shows by overriding StartEffect, DrawImage and the
+// effect hooks InitEffect, DoPaintEffect and DoneEffect; Paint blends whatever the last step
+// left. The virtual operations are declared in their fixed order.
 #include <cstdint>
 #include <memory>
 #include <vector>

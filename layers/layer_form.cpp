@@ -10,6 +10,7 @@
 #include "layers/custom_layer_control.h"
 #include "layers/image_layer_control.h"
 #include "layers/layer_messages.h"
+#include "layers/stretch_button_layer_control.h"
 #include "layers/text_layer_control.h"
 #include "platform/components/class_info.h"
 #include "platform/runtime/errors.h"
@@ -83,6 +84,7 @@ const platform::ClassInfo& TLayerForm::StaticClass() {
 void RegisterLayerClasses() {
   platform::RegisterClass(TLayerForm::StaticClass());
   platform::RegisterClass(TImageLayerControl::StaticClass());
+  platform::RegisterClass(TStretchButtonLayerControl::StaticClass());
   platform::RegisterClass(TTextLayerControl::StaticClass());
 }
 

@@ -213,7 +213,8 @@ class TLayerForm : public TCustomLayerForm {
   using TCustomLayerForm::TCustomLayerForm;
 };
 
-// Makes the layer classes placed on forms known to the form reader by name.
+// Makes the layer classes that stored forms place (TLayerForm and the concrete controls)
+// known to the form reader by name.
 void RegisterLayerClasses();
 
 }  // namespace layers

@@ -63,9 +63,12 @@ bool UpdateLayeredWindow(HWND wnd, const std::uint8_t* bgra, int width, int heig
   frame.Width = width;
   frame.Height = height;
   const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
-  frame.Pixels.resize(rowBytes * height);
-  for (int y = 0; y < height; ++y)
-    std::memcpy(frame.Pixels.data() + rowBytes * y, bgra + static_cast<std::size_t>(stride) * y, rowBytes);
+  // Rows are appended, not written over a zeroed buffer: one pass over the picture.
+  frame.Pixels.reserve(rowBytes * height);
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* row = bgra + static_cast<std::size_t>(stride) * y;
+    frame.Pixels.insert(frame.Pixels.end(), row, row + rowBytes);
+  }
   ApplyConstantAlpha(frame.Pixels.data(), frame.Pixels.size(), constantAlpha);
 
   if (rec->LastPresent) desktop.SleepUntil(*rec->LastPresent + desktop.RefreshInterval());

@@ -5,14 +5,16 @@ set -euo pipefail
 BIN=$1
 shift
 
-for tool in Xvfb xcompmgr xdotool import xprop; do
+for tool in Xvfb xcompmgr xdotool import xprop trayer; do
   command -v "$tool" >/dev/null || { echo "missing $tool (scripts/packages.sh installs it)" >&2; exit 1; }
 done
 
 WORK=$(mktemp -d /tmp/dock-display-XXXXXX)
 XVFB_PID=""
 COMP_PID=""
+TRAY_PID=""
 cleanup() {
+  [ -n "$TRAY_PID" ] && kill "$TRAY_PID" 2>/dev/null || true
   [ -n "$COMP_PID" ] && kill "$COMP_PID" 2>/dev/null || true
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   wait 2>/dev/null || true
@@ -36,11 +38,19 @@ echo "display tests on $DISPLAY"
 
 cd "$WORK"
 status=0
-echo "== without compositor"
-DOCK_DISPLAY_COMPOSITOR=0 "$BIN" "$@" </dev/null || status=1
+echo "== without compositor, without a tray"
+DOCK_DISPLAY_COMPOSITOR=0 DOCK_DISPLAY_TRAY=0 "$BIN" "$@" </dev/null || status=1
 
 xcompmgr </dev/null >"$WORK/xcompmgr.log" 2>&1 &
 COMP_PID=$!
-echo "== with xcompmgr"
-DOCK_DISPLAY_COMPOSITOR=1 "$BIN" "$@" </dev/null || status=1
+# A notification area for the tray icon: a panel that owns the system tray selection.
+trayer --edge bottom --align right --widthtype pixel --width 120 --heighttype pixel --height 24 \
+  </dev/null >"$WORK/trayer.log" 2>&1 &
+TRAY_PID=$!
+for _ in $(seq 50); do
+  [ -n "$(xdotool search --class trayer 2>/dev/null)" ] && break
+  sleep 0.1
+done
+echo "== with xcompmgr and a tray"
+DOCK_DISPLAY_COMPOSITOR=1 DOCK_DISPLAY_TRAY=1 "$BIN" "$@" </dev/null || status=1
 exit $status

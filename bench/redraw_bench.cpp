@@ -1,0 +1,100 @@
+#include "redraw_bench.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "frame_scene.h"
+#include "layers/custom_layer_control.h"
+#include "layers/layer_form.h"
+#include "platform/components/form.h"
+#include "platform/desktop/simulated_desktop.h"
+#include "platform/graphics/image.h"
+#include "platform/windows/layered_window.h"
+#include "platform/windows/window_system.h"
+
+namespace bench {
+
+namespace gfx = platform::graphics;
+
+FrameScene MakeRedrawScene() {
+  FrameScene scene;
+  scene.layers.push_back({MakePanel(73, 591), 0, 26, 255});
+  for (int i = 0; i < 6; ++i) scene.layers.push_back({MakeIcon(125, 125, 10 + i), 13, 19 + 99 * i, i == 2 ? 220 : 255});
+  return scene;
+}
+
+namespace {
+
+// The simulated desktop, showing only the last frame: a measurement of thousands of frames
+// must not keep them all.
+class ShowingDesktop : public platform::SimulatedDesktop {
+ public:
+  bool PresentLayered(platform::HWND, const platform::LayeredFrame& frame) override {
+    shown.Width = frame.Width;
+    shown.Height = frame.Height;
+    shown.Pixels.assign(frame.Pixels.begin(), frame.Pixels.end());
+    return true;
+  }
+  platform::LayeredFrame shown;
+};
+
+}  // namespace
+
+struct OursRedraw::State {
+  ShowingDesktop* desktop = nullptr;
+  std::unique_ptr<platform::WindowSystem> windows;
+  platform::ComponentPtr<platform::TForm> host;
+  layers::TLayerForm* form = nullptr;
+  gfx::DeviceBitmap32 converted;
+};
+
+OursRedraw::OursRedraw(const FrameScene& scene) : m_state(std::make_unique<State>()) {
+  auto desktop = std::make_unique<ShowingDesktop>();
+  desktop->SetSingleMonitor(1920, 1080, 40);
+  m_state->desktop = desktop.get();
+  m_state->windows = std::make_unique<platform::WindowSystem>(std::move(desktop));
+  m_state->host = platform::MakeComponent<platform::TForm>(nullptr);
+  m_state->host->SetBounds(0, 194, scene.width, scene.height);
+  m_state->host->Show();
+  m_state->form = platform::NewComponent<layers::TLayerForm>(*m_state->host);
+  for (const Placed& l : scene.layers) {
+    auto* control = platform::NewComponent<layers::TCustomLayerControl>(*m_state->host);
+    control->SetBounds(l.x, l.y, l.picture.width, l.picture.height);
+    control->SetAlphaValue(static_cast<std::uint8_t>(l.alpha));
+    imaging::TBitmap32& bitmap = control->LayerBitmap();
+    bitmap.SetSize(l.picture.width, l.picture.height);
+    gfx::BitmapData data;
+    bitmap.Image().LockBits(gfx::ImageLockMode::Write, &data);
+    for (int y = 0; y < l.picture.height; ++y)
+      std::memcpy(data.Scan0 + y * data.Stride, l.picture.px.data() + y * l.picture.width, l.picture.width * 4);
+    bitmap.Image().UnlockBits(&data);
+    control->SetLayerForm(m_state->form);
+  }
+  m_state->form->Loaded();
+  // The registrations' effect runs and the first frame.
+  m_state->desktop->Pump();
+  m_state->converted.SetSize(scene.width, scene.height);
+  std::memcpy(m_state->converted.Data(), m_state->desktop->shown.Pixels.data(),
+              std::min(m_state->desktop->shown.Pixels.size(), std::size_t(scene.width) * scene.height * 4));
+}
+
+OursRedraw::~OursRedraw() {
+  m_state->host.reset();
+  m_state->windows.reset();
+}
+
+void OursRedraw::Redraw() { m_state->form->Redraw(); }
+
+void OursRedraw::Present() {
+  const gfx::DeviceBitmap32& b = m_state->converted;
+  platform::UpdateLayeredWindow(m_state->host->Handle(), b.Data(), b.Width(), b.Height(), b.Stride(), 255);
+}
+
+Picture OursRedraw::Shown() const {
+  const platform::LayeredFrame& f = m_state->desktop->shown;
+  Picture p(f.Width, f.Height);
+  if (!f.Pixels.empty()) std::memcpy(p.px.data(), f.Pixels.data(), f.Pixels.size());
+  return p;
+}
+
+}  // namespace bench

@@ -1,0 +1,151 @@
+#include "layers/stretch_button_layer_control.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "imaging/custom_log.h"
+#include "imaging/stretch.h"
+#include "layers/effect_list.h"
+#include "layers/effect_object.h"
+#include "layers/layer_form.h"
+#include "platform/runtime/errors.h"
+
+namespace layers {
+
+// --- classes for the stored forms ---
+
+const platform::ClassInfo& TCustomStretchButtonLayerControl::StaticClass() {
+  static const platform::ClassInfo info =
+      platform::ClassBuilder<TCustomStretchButtonLayerControl>("TCustomStretchButtonLayerControl",
+                                                               &TCustomButtonLayerControl::StaticClass())
+          .Object("Effect", &TCustomStretchButtonLayerControl::Effect)
+          .Build();
+  return info;
+}
+
+const platform::ClassInfo& TStretchButtonLayerControl::StaticClass() {
+  using C = TStretchButtonLayerControl;
+  // AlphaValue and LayerForm come from the layer control, DownSize and DownStyle from the
+  // button, Effect from the zoom button.
+  static const platform::ClassInfo info =
+      platform::ClassBuilder<C>("TStretchButtonLayerControl", &TCustomStretchButtonLayerControl::StaticClass())
+          .Creatable()
+          .Boolean("DraggAble", &C::DraggAble, &C::SetDraggAble)
+          .Boolean("Enabled", &C::Enabled, &C::SetEnabled, true)
+          .Boolean("EnableAlpha", &C::EnableAlpha, &C::SetEnableAlpha)
+          .Component<imaging::TBitmaps32List>("Images", &C::Images, &C::SetImages)
+          .Enumeration("ImageState", &C::ImageState, &C::SetImageState, ImageStateNames(), isCenter)
+          .Event<platform::TNotifyEvent>("OnEffectBegin", &C::OnEffectBegin)
+          .Event<platform::TNotifyEvent>("OnEffectEnd", &C::OnEffectEnd)
+          .Event<platform::TNotifyEvent>("OnMouseEnter", &C::OnMouseEnter)
+          .Event<platform::TNotifyEvent>("OnMouseLeave", &C::OnMouseLeave)
+          .Event<platform::TMouseEvent>("OnMouseDown", &C::OnMouseDown)
+          .Event<platform::TMouseEvent>("OnMouseUp", &C::OnMouseUp)
+          .Event<platform::TMouseMoveEvent>("OnMouseMove", &C::OnMouseMove)
+          .Component<platform::TPopupMenu>("PopupMenu", &C::PopupMenu, &C::SetPopupMenu)
+          .Boolean("Visible", &C::Visible, &C::SetVisible, true)
+          .Build();
+  return info;
+}
+
+// --- the zoom ---
+
+TCustomStretchButtonLayerControl::TCustomStretchButtonLayerControl(platform::TComponent* AOwner)
+    : TCustomButtonLayerControl(AOwner), FEffect(std::make_unique<TStretchButton>(this)) {}
+
+TCustomStretchButtonLayerControl::~TCustomStretchButtonLayerControl() = default;
+
+void TCustomStretchButtonLayerControl::StartEffect() {
+  if (!IsLoaded() && !IsDesigning()) return;
+  if (LayerForm() && LayerForm()->EffectList()) LayerForm()->EffectList()->FreeEffect(this);
+  TStretchButton& e = *FEffect;
+  e.StartScale = e.CurrentScale;
+  e.ImageIndex = e.Image();
+  if (Enabled()) {
+    switch (ButtonState()) {
+      case lbDown: e.TargetScale = e.StretchDown(); break;
+      case lbOver: e.TargetScale = e.StretchOver(); break;
+      case lbNormal:
+      default: e.TargetScale = e.StretchNormal(); break;
+    }
+    e.Animated = e.StartScale != e.TargetScale;
+  } else {
+    e.ImageIndex = e.ImageDisabled();
+    e.Animated = false;
+  }
+  TCustomButtonLayerControl::StartEffect();
+}
+
+void TCustomStretchButtonLayerControl::InitEffect(TEffectObject* AEffectObject) {
+  const TStretchButton& e = *FEffect;
+  // The difference and the division in extended precision, one rounding to single at the end.
+  const long double delta =
+      (static_cast<long double>(e.TargetScale) - static_cast<long double>(e.StartScale)) / e.EffectCountStep();
+  AEffectObject->Delta = static_cast<float>(delta);
+}
+
+void TCustomStretchButtonLayerControl::DoneEffect(TEffectObject*) {}
+
+platform::TPoint TCustomStretchButtonLayerControl::ScaledSize(int w, int h, float Scale, TStretchDirection Direction) {
+  // The product of an integer and a single is exact in extended precision; nearbyint rounds
+  // it in the default mode, to nearest with ties to even.
+  const auto side = [Scale](int n) {
+    const long double v = std::nearbyint(static_cast<long double>(n) * Scale);
+    if (!(v >= 0 && v <= std::numeric_limits<int>::max()))
+      throw platform::Exception("Scaled size out of range: " + std::to_string(n) + " x " + std::to_string(Scale));
+    return static_cast<int>(v);
+  };
+  switch (Direction) {
+    case sdVertically: return {w, side(h)};
+    case sdHorizontally: return {side(w), h};
+    case sdCenter:
+    default: return {side(w), side(h)};
+  }
+}
+
+void TCustomStretchButtonLayerControl::PaintZoomStep(TEffectObject& Run, bool& Result) {
+  TStretchButton& e = *FEffect;
+  imaging::TBitmaps32List* images = Images();
+  const TLayerImageIndex index = e.ImageIndex;
+  if (!images || index < 0 || index >= images->Images()->Count()) {
+    LayerBitmap().SetSize(0, 0);
+    return;
+  }
+  TCustomLayerForm* form = LayerForm();
+  float scale = e.TargetScale;
+  if (form && form->Active() && !IsDesigning() && e.Animated) {
+    // Single-precision sums, as the stepping is specified; the last step may fall a hair
+    // short, and then one more lands on the target.
+    Run.Position = Run.Position + Run.Delta;
+    scale = e.StartScale + Run.Position;
+    if (e.TargetScale - e.StartScale > 0) {
+      Result = scale < e.TargetScale;
+      scale = std::min(scale, e.TargetScale);
+    } else {
+      Result = scale > e.TargetScale;
+      scale = std::max(scale, e.TargetScale);
+    }
+  }
+  e.CurrentScale = scale;
+  const imaging::TBitmap32& picture = *images->GetBitmap(index);
+  const platform::TPoint size = ScaledSize(picture.Width(), picture.Height(), scale, e.StretchDirection());
+  // Scaled anew from the source every step, never from the last step's result.
+  imaging::TBitmap32 scratch;
+  imaging::StretchBitmap32(picture, scratch, size.X, size.Y, e.InterpolationStyle());
+  LayerBitmap().SetSize(Width(), Height());
+  DrawImage(scratch, LayerBitmap());
+  // At design time the own canvas would be repainted here; no designer exists.
+}
+
+bool TCustomStretchButtonLayerControl::DoPaintEffect(TEffectObject* AEffectObject) {
+  bool result = false;
+  imaging::Logged("TCustomStretchButtonLayerControl.DoPaintEffect ", [&] {
+    PaintZoomStep(*AEffectObject, result);
+    TCustomButtonLayerControl::DoPaintEffect(AEffectObject);
+    return true;
+  });
+  return result;
+}
+
+}  // namespace layers
