@@ -6,6 +6,7 @@
 #include "imaging/bitmaps32_list.h"
 #include "layer_test_support.h"
 #include "layers/image_layer_control.h"
+#include "layers/stretch_button_layer_control.h"
 #include "layers/text_layer_control.h"
 #include "platform/components/class_info.h"
 #include "platform/components/form_resource.h"
@@ -87,6 +88,32 @@ const char* kStored = R"(object Host: TControlsForm
     OnMouseMove = ControlMove
     PopupMenu = PopupMenu1
   end
+  object StretchButtonLayerControl1: TStretchButtonLayerControl
+    Tag = 2
+    Left = 13
+    Top = 19
+    Width = 125
+    Height = 125
+    LayerForm = LayerForm1
+    DownSize = 3
+    DownStyle = isBottom
+    Effect.EffectCountStep = 20
+    Effect.StretchDirection = sdVertically
+    Effect.StretchDown = 1.0
+    Effect.StretchNormal = 0.75
+    Effect.StretchOver = 1.25
+    Effect.Image = 0
+    Effect.ImageDisabled = -1
+    Effect.InterpolationStyle = InterpolationModeBicubic
+    DraggAble = False
+    EnableAlpha = False
+    Images = Bitmaps32List1
+    ImageState = isLeft
+    OnEffectEnd = ControlEvent
+    OnMouseUp = ControlMouseUp
+    PopupMenu = PopupMenu1
+    Visible = False
+  end
   object TextLayerControl1: TTextLayerControl
     Left = 143
     Top = 152
@@ -155,7 +182,15 @@ TEST_F(LayerControlsStoredTest, ReadAndWrittenBackGivesTheSameText) {
   EXPECT_EQ(text->Alignment(), imaging::taCenter);
   EXPECT_EQ(text->Font()->Style(), platform::FontStyleBit(platform::fsBold) | platform::FontStyleBit(platform::fsUnderline));
   EXPECT_EQ(text->TextRendering(), imaging::trHintClearTypeGridFit);
-  EXPECT_EQ(layer->Links().size(), 2u);
+  auto* zoom = dynamic_cast<TStretchButtonLayerControl*>(form->FindComponent("StretchButtonLayerControl1"));
+  ASSERT_NE(zoom, nullptr);
+  EXPECT_EQ(zoom->Effect()->StretchNormal(), 0.75f);
+  EXPECT_EQ(zoom->Effect()->InterpolationStyle(), imaging::InterpolationModeBicubic);
+  // Registered in stored order, which is the z-order.
+  ASSERT_EQ(layer->Links().size(), 3u);
+  EXPECT_EQ(layer->Links()[0], &image->FormLink());
+  EXPECT_EQ(layer->Links()[1], &zoom->FormLink());
+  EXPECT_EQ(layer->Links()[2], &text->FormLink());
   EXPECT_EQ(platform::WriteComponentText(*form), kStored);
 }
 
@@ -184,7 +219,8 @@ TEST_F(LayerControlsStoredTest, BadValuesAreRefusedAndTheOldValueStays) {
   auto form = Read(kStored);
   auto* image = dynamic_cast<TImageLayerControl*>(form->FindComponent("ImageLayerControl1"));
   auto* text = dynamic_cast<TTextLayerControl*>(form->FindComponent("TextLayerControl1"));
-  ASSERT_TRUE(image && text);
+  auto* zoom = dynamic_cast<TStretchButtonLayerControl*>(form->FindComponent("StretchButtonLayerControl1"));
+  ASSERT_TRUE(image && text && zoom);
   struct Row {
     platform::TPersistent* target;
     const char* path;
@@ -199,6 +235,10 @@ TEST_F(LayerControlsStoredTest, BadValuesAreRefusedAndTheOldValueStays) {
       {image, "ImageState", platform::FormValue::OfIdentifier("isMiddle"), "ImageState"},
       {text, "Alignment", platform::FormValue::OfIdentifier("taJustify"), "Alignment"},
       {text, "TextRendering", platform::FormValue::OfInteger(3), "TextRendering"},
+      {zoom, "Effect.InterpolationStyle", platform::FormValue::OfIdentifier("isInterpolationModeMagic"),
+       "InterpolationStyle"},
+      {zoom, "Effect.StretchNormal", platform::FormValue::OfFloat(0.01), "The value can not be less than 0.01"},
+      {zoom, "Effect.EffectCountStep", platform::FormValue::OfInteger(0), "The value can not be less than 1"},
   };
   const std::string before = platform::WriteComponentText(*form);
   for (const Row& r : rows) {
