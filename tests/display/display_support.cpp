@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <regex>
+#include <sstream>
 #include <stdexcept>
 
 #include "platform/desktop/qt_desktop.h"
@@ -59,6 +61,31 @@ void PumpFor(int ms) {
 }
 
 bool RunTool(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+std::string Capture(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    std::size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
+}
+
+std::optional<platform::TRect> MappedWindowAt(platform::TPoint corner) {
+  const std::regex line(R"((0x[0-9a-f]+) .* (\d+)x(\d+)\+-?\d+\+-?\d+ +\+(-?\d+)\+(-?\d+))");
+  std::istringstream children(Capture("xwininfo -root -children"));
+  for (std::string text; std::getline(children, text);) {
+    std::smatch m;
+    if (!std::regex_search(text, m, line)) continue;
+    const platform::TRect r{std::stoi(m[4]), std::stoi(m[5]), std::stoi(m[4]) + std::stoi(m[2]),
+                            std::stoi(m[5]) + std::stoi(m[3])};
+    if (r.Left != corner.X || r.Top != corner.Y) continue;
+    if (Capture("xwininfo -id " + m[1].str()).find("IsViewable") != std::string::npos) return r;
+  }
+  return std::nullopt;
+}
 
 Rgb Screenshot::At(int x, int y) const {
   const std::size_t i = (static_cast<std::size_t>(y) * Width + x) * 3;

@@ -3,6 +3,7 @@
 // serving the loop until a condition holds, screenshots, xdotool.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,12 @@ void PumpFor(int ms);
 
 // Runs a command line through the system shell (test tools only: xdotool, xprop, import).
 bool RunTool(const std::string& command);
+// The same, answering what the command wrote to its standard output.
+std::string Capture(const std::string& command);
+
+// The rectangle of the mapped top-level window whose top-left corner is at `corner`, as the
+// X server reports it (a popup menu opened at the cursor, say).
+std::optional<platform::TRect> MappedWindowAt(platform::TPoint corner);
 
 struct Rgb {
   int R = 0, G = 0, B = 0;

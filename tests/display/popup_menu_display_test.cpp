@@ -26,33 +26,8 @@ namespace {
 using namespace platform;
 using display_support::PumpFor;
 using display_support::PumpUntil;
+using display_support::MappedWindowAt;
 using display_support::RunTool;
-
-std::string Capture(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
-}
-
-// The rectangle of the mapped top-level window whose top-left corner is at `corner`, as the
-// X server reports it.
-std::optional<TRect> MappedWindowAt(TPoint corner) {
-  const std::regex line(R"((0x[0-9a-f]+) .* (\d+)x(\d+)\+-?\d+\+-?\d+ +\+(-?\d+)\+(-?\d+))");
-  std::istringstream children(Capture("xwininfo -root -children"));
-  for (std::string text; std::getline(children, text);) {
-    std::smatch m;
-    if (!std::regex_search(text, m, line)) continue;
-    const TRect r{std::stoi(m[4]), std::stoi(m[5]), std::stoi(m[4]) + std::stoi(m[2]), std::stoi(m[5]) + std::stoi(m[3])};
-    if (r.Left != corner.X || r.Top != corner.Y) continue;
-    if (Capture("xwininfo -id " + m[1].str()).find("IsViewable") != std::string::npos) return r;
-  }
-  return std::nullopt;
-}
 
 // How many pixels of `r` differ between two screenshots.
 int ChangedPixels(const display_support::Screenshot& a, const display_support::Screenshot& b, TRect r) {
