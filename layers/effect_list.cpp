@@ -115,9 +115,16 @@ void TEffectList::StepRuns() {
     }
   } scope(*this);
   // Runs freed while stepping stay in place (released), so the index and the order hold.
+  // The size is read anew, so a run started by a step (a follower) is stepped in this same
+  // pass, unless its control was stepped in it already: controls that restart each other
+  // would otherwise hold the pass for ever. That run waits for the pass its start posted.
+  const std::size_t listed = FList.size();
+  std::vector<const TCustomLayerControl*> stepped;
   for (std::size_t i = 0; i < FList.size(); ++i) {
     TEffectObject* run = FList[i].get();
     if (run->Released()) continue;
+    if (i >= listed && std::find(stepped.begin(), stepped.end(), run->Control()) != stepped.end()) continue;
+    stepped.push_back(run->Control());
     FLayerForm->RequestRedraw();
     const bool more = run->Step();
     if (run->Released()) continue;  // freed by its own step

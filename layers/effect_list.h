@@ -7,8 +7,10 @@
 // Passes nest: a pass can start inside another one. While a pass is stepping its runs, a
 // pass asked for (AddEffect with AStart) is deferred to one posted LM_EFFECTSTEP, and a run
 // freed (FreeEffect, ClearEffect) is let go of at once (its control's DoneEffect runs) but
-// stays in the list, skipped, until the outermost stepping ends. So no run is touched after
-// its control let go of it, and the stepping pass keeps stepping every listed run in order.
+// stays in the list, skipped, until the stepping ends. So no run is touched after its
+// control let go of it, and the stepping pass steps every listed run in order. A run added
+// while stepping (a follower restarted by a step) is stepped in the same pass unless its
+// control was stepped in it already; then it waits for the deferred pass.
 #include <memory>
 #include <vector>
 

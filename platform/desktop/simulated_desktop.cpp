@@ -49,7 +49,7 @@ bool SimulatedDesktop::PresentLayered(HWND wnd, const LayeredFrame& frame) {
   const auto it = windows_.find(wnd);
   if (it == windows_.end() || !layeredSupported_) return false;
   it->second.Frame = frame;
-  frames_.push_back({wnd, GetWindowBounds(wnd), frame, now_});
+  if (keepFrames_) frames_.push_back({wnd, GetWindowBounds(wnd), frame, now_});
   return true;
 }
 

@@ -105,6 +105,8 @@ class SimulatedDesktop : public Desktop {
   void SetRefreshInterval(Clock::duration value) { refreshInterval_ = value; }
   void SetTrayAvailable(bool value) { trayAvailable_ = value; }
   void SetSpawnSucceeds(bool value) { spawnSucceeds_ = value; }
+  // Off: Frames() stays empty, each window keeps only its last picture (long runs).
+  void SetFrameHistory(bool keep) { keepFrames_ = keep; }
 
   // Mouse input at a screen point: the cursor moves there, and the topmost visible host
   // window that takes input at that point (for a presented window: a pixel of alpha > 0)
@@ -148,6 +150,7 @@ class SimulatedDesktop : public Desktop {
   bool layeredSupported_ = true;
   bool trayAvailable_ = true;
   bool spawnSucceeds_ = true;
+  bool keepFrames_ = true;
 };
 
 }  // namespace platform

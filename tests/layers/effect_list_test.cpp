@@ -264,10 +264,32 @@ TEST_F(EffectListTest, StartsDuringSteppingAreDeferredAndEveryRunIsStepped) {
   const int followerSteps = follower->Steps;
   leader->StartEffect();
   EXPECT_EQ(leader->Steps, 1) << "no nested pass stepped the leader again";
-  EXPECT_EQ(follower->Steps, followerSteps + 1) << "the new run, appended, is stepped in the same pass";
+  EXPECT_EQ(follower->Steps, followerSteps + 1) << "the follower's new run is stepped in the same pass";
+  EXPECT_EQ(Waiting(LM_EFFECTSTEP), 2) << "the leader's chain and the deferred pass";
+  ServeOneStep();
+  EXPECT_EQ(leader->Steps, 2);
+  EXPECT_EQ(follower->Steps, followerSteps + 2);
   Pump();
   EXPECT_EQ(leader->Steps, 3);
   EXPECT_EQ(List().Count(), 0);
+}
+
+// Two controls that follow each other restart each other with every step: each pass still
+// steps only what it found, so the queue keeps turning instead of one pass never ending.
+TEST_F(EffectListTest, FollowersInACycleDoNotHoldAPassForEver) {
+  TTestControl* a = Animated("a", 1);
+  TTestControl* b = Animated("b", 1);
+  a->ReplaceRun = b->ReplaceRun = true;
+  Pump();
+  a->SetLinkedControl(b);
+  b->SetLinkedControl(a);
+  EXPECT_LE(List().Count(), 2);
+  for (int i = 0; i < 20; ++i) ServeOneStep();
+  EXPECT_LE(List().Count(), 2);
+  EXPECT_GT(a->Steps, 5);
+  EXPECT_GT(b->Steps, 5);
+  a->SetLinkedControl(nullptr);
+  b->SetLinkedControl(nullptr);
 }
 
 // A step that frees runs of other controls, earlier and later in the list, and one that
