@@ -185,9 +185,11 @@ class ReentrancyRandomTest : public testing::Test {
           << "at " << p.X << "," << p.Y << ", message " << served_;
       ++cursorChecks_;
     }
-    for (int k = 0; k < kControls; ++k)
-      if (TRandomControl* c = Control(k))
+    for (int k = 0; k < kControls; ++k) {
+      if (TRandomControl* c = Control(k)) {
         ASSERT_EQ(c->MouseOver(), c == form_->CurrentControl()) << c->Name() << ", message " << served_;
+      }
+    }
   }
 
   bool MouseWaiting() {
