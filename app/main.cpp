@@ -1,11 +1,12 @@
 // The dock: one launcher window, run until it closes.
+#include "app/program.h"
 #include "app/unit1.h"
 #include "platform/components/application.h"
 #include "platform/desktop/qt_desktop.h"
 
 int main(int argc, char** argv) {
   platform::TApplication application(platform::CreateQtDesktop(argc, argv));
-  app::RegisterLauncherClasses();
+  app::InitApplication(application);
   application.CreateForm<app::TForm1>();
   application.Run();
   return 0;

@@ -26,6 +26,7 @@ class MedianCollector : public benchmark::BenchmarkReporter {
   std::map<std::string, double> medians;      // process CPU time, all threads
   std::map<std::string, double> wallMedians;  // real time
   std::map<std::string, std::string> errors;
+  std::map<std::string, std::map<std::string, double>> counters;  // medians
 
   bool ReportContext(const Context&) override { return true; }
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -38,6 +39,7 @@ class MedianCollector : public benchmark::BenchmarkReporter {
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
         medians[name] = run.GetAdjustedCPUTime() * ToMicroseconds(run.time_unit);
         wallMedians[name] = run.GetAdjustedRealTime() * ToMicroseconds(run.time_unit);
+        for (const auto& [counter, value] : run.counters) counters[name][counter] = value.value;
         std::fputc('.', stderr);
       }
     }
@@ -83,13 +85,28 @@ int RunAndPrint(int argc, char** argv) {
 
   std::printf("times: median CPU time per call of the whole process (all threads), microseconds\n");
   std::printf("%-48s %10s  %-24s %10s %7s  %s\n", "row", "ours us", "best baseline", "its us", "ratio", "notes");
-  double worstScale = 0.0, frameRatio = 0.0, redrawRatio = 0.0;
-  bool sawScale = false, sawFrame = false, sawRedraw = false;
+  double worstScale = 0.0, frameRatio = 0.0, redrawRatio = 0.0, slowestSettings = 0.0, mostSettingsHeap = 0.0;
+  bool sawScale = false, sawFrame = false, sawRedraw = false, sawSettings = false;
   for (const Row& row : Rows()) {
     const auto ours = collector.medians.find(row.oursKey);
     if (ours == collector.medians.end()) continue;  // filtered out
     std::string notes;
     for (const std::string& n : row.notes) notes += (notes.empty() ? "" : "; ") + n;
+    if (row.kind == RowKind::Settings || row.kind == RowKind::SettingsFloor) {
+      const double wall = collector.wallMedians[row.oursKey];
+      auto& counters = collector.counters[row.oursKey];
+      const double heapRatio = counters["file_bytes"] > 0 ? counters["peak_heap_bytes"] / counters["file_bytes"] : 0.0;
+      notes = "wall " + Fixed(wall / 1e6, 3) + " s; peak heap " + Fixed(counters["peak_heap_bytes"] / (1 << 20), 1) +
+              " MB = " + Fixed(heapRatio, 2) + " x file" + (notes.empty() ? "" : "; ") + notes;
+      std::printf("%-48s %10s  %-24s %10s %7s  %s\n", row.name.c_str(), Fixed(ours->second, 1).c_str(), "-", "-",
+                  "-", notes.c_str());
+      if (row.kind == RowKind::Settings) {
+        slowestSettings = std::max(slowestSettings, std::max(wall, ours->second) / 1e6);
+        mostSettingsHeap = std::max(mostSettingsHeap, heapRatio);
+        sawSettings = true;
+      }
+      continue;
+    }
     if (row.kind == RowKind::Floor) {
       std::printf("%-48s %10s  %-24s %10s %7s  %s\n", row.name.c_str(), Fixed(ours->second, 1).c_str(), "-", "-",
                   "-", notes.c_str());
@@ -134,6 +151,8 @@ int RunAndPrint(int argc, char** argv) {
   if (sawScale) std::printf("worst scale ratio: %.2f\n", worstScale);
   if (sawFrame) std::printf("frame ratio: %.2f\n", frameRatio);
   if (sawRedraw) std::printf("redraw ratio: %.2f\n", redrawRatio);
+  if (sawSettings)
+    std::printf("settings file: slowest %.3f s, most heap %.2f x file\n", slowestSettings, mostSettingsHeap);
   benchmark::Shutdown();
   return collector.errors.empty() ? 0 : 1;
 }

@@ -10,7 +10,10 @@
 
 namespace bench {
 
-enum class RowKind { Scale, Frame, Redraw, Floor };
+// Settings rows have no baseline: they show wall time and peak heap against the file's size
+// (the counters "peak_heap_bytes" and "file_bytes" of their measurement); their floors are
+// shown the same way.
+enum class RowKind { Scale, Frame, Redraw, Floor, Settings, SettingsFloor };
 
 constexpr const char* kOurs = "ours";
 
@@ -33,5 +36,6 @@ int RunAndPrint(int argc, char** argv);
 
 void RegisterScaleRows();
 void RegisterFrameRows();
+void RegisterSettingsFileRows();
 
 }  // namespace bench

@@ -5,5 +5,6 @@
 int main(int argc, char** argv) {
   bench::RegisterScaleRows();
   bench::RegisterFrameRows();
+  bench::RegisterSettingsFileRows();
   return bench::RunAndPrint(argc, argv);
 }

@@ -96,13 +96,23 @@ void TBitmaps32List::UnRegisterChanges(TChangeLink* Link) {
     if (FLinks[i] == Link) {
       Link->Sender = nullptr;
       FLinks.erase(FLinks.begin() + static_cast<std::ptrdiff_t>(i));
+      // A walk positioned after the removed entry moves back with the entries behind it.
+      for (std::size_t* next : FWalks)
+        if (*next > i) --*next;
       return;
     }
 }
 
 void TBitmaps32List::Change() {
-  // By index, re-reading the size: a callback may unregister links.
-  for (std::size_t i = 0; i < FLinks.size(); ++i) FLinks[i]->Change();
+  // By index, re-reading the size; `next` is kept right by UnRegisterChanges while a
+  // callback runs.
+  std::size_t next = 0;
+  FWalks.push_back(&next);
+  struct Done {
+    std::vector<std::size_t*>& walks;
+    ~Done() { walks.pop_back(); }
+  } done{FWalks};
+  while (next < FLinks.size()) FLinks[next++]->Change();
   OnChanged(this);
 }
 

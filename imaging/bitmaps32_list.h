@@ -72,7 +72,10 @@ class TBitmaps32List : public platform::TComponent {
   // Removes the first entry equal to Link and clears its Sender; nothing for a link that
   // is not registered here.
   void UnRegisterChanges(TChangeLink* Link);
-  // Every link's Change in registration order, then OnChanged.
+  // Every link's Change in registration order, then OnChanged. A link's callback may
+  // unregister or destroy links, itself included, and may start a nested Change: every link
+  // still registered when its turn comes is told exactly once, one that left before its
+  // turn is not told.
   virtual void Change();
   void Assign(const platform::TPersistent* Source) override;
 
@@ -80,6 +83,9 @@ class TBitmaps32List : public platform::TComponent {
 
  private:
   std::vector<TChangeLink*> FLinks;
+  // The position of every Change walking FLinks now (nested ones too): removing a link
+  // shifts those positions so that no walk skips the link that moved into its place.
+  std::vector<std::size_t*> FWalks;
   std::unique_ptr<TBitmap32Collection> FImages;
 };
 

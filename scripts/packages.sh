@@ -1,20 +1,33 @@
-# Sourced by scripts/run, scripts/test and scripts/bench: installs what the build needs.
-# Packages are looked up once; apt-get runs only when something is missing.
+# Sourced by the scripts in this folder: installs what each of them needs. Packages are
+# looked up once; apt-get runs only when something is missing.
+#   dock_install_packages [extra package...]
+# installs what the program needs to build and run, and the extra packages named, e.g.
+#   dock_install_packages "${DOCK_TEST_PACKAGES[@]}"
+
+# The program: compiler and build tools, Qt, X11, the EMF decoder; xdg-open for the shell's "open".
 DOCK_PACKAGES=(
   build-essential cmake pkg-config
-  qt6-base-dev qt6-svg-dev libqt6svg6 qt6-image-formats-plugins libgl-dev
+  qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev
   libx11-dev libxext-dev
-  libgtest-dev libbenchmark-dev
-  libpixman-1-dev libstb-dev libwmf-dev libemf2svg-dev
-  xvfb xcompmgr xdotool x11-utils imagemagick fonts-dejavu-core trayer
+  libemf2svg-dev
   xdg-utils
-  clang libclang-rt-14-dev valgrind
+)
+# scripts/test: GoogleTest; an X server, a compositor, a notification area (trayer) and the X
+# tools the display tests drive;
+# the font the text tests draw with.
+DOCK_TEST_PACKAGES=(
+  libgtest-dev
+  xvfb xcompmgr xdotool x11-utils imagemagick fonts-dejavu-core trayer
+)
+# scripts/bench: Google Benchmark and the baselines measured beside our routines.
+DOCK_BENCH_PACKAGES=(
+  libbenchmark-dev libpixman-1-dev libstb-dev
 )
 
 dock_install_packages() {
   local missing=()
   local p
-  for p in "${DOCK_PACKAGES[@]}"; do
+  for p in "${DOCK_PACKAGES[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0

@@ -1,6 +1,9 @@
 #include "platform/components/application.h"
 
+#include <cstdio>
+
 #include "platform/desktop/desktop.h"
+#include "platform/windows/menus.h"
 #include "platform/windows/window_system.h"
 
 namespace platform {
@@ -11,15 +14,31 @@ TApplication::TApplication(std::unique_ptr<Desktop> desktop)
     : TComponent(nullptr), FWindows(std::make_unique<WindowSystem>(std::move(desktop))) {
   Application = this;
   FWindows->OnException = [this](const std::exception& e) { HandleException(e); };
-  FWindows->desktop().OnEndSession = [this] {
+  FWindows->desktop().OnEndSession = [this] { EndSession(); };
+  FWindows->desktop().OnDisplayLost = [this] { DisplayLost(); };
+}
+
+// The session ends the program: the main form closes as from its menu, and the loop ends
+// whatever the form's OnClose answered (the session would not wait for it anyway).
+void TApplication::EndSession() {
+  FEnding = true;
+  try {
     if (FMainForm) FMainForm->Close();
-    else Terminate();
-  };
-  // The process ends right after this: the forms go now so that they can save what they keep.
-  FWindows->desktop().OnDisplayLost = [this] {
-    Terminate();
+  } catch (const std::exception& e) {
+    HandleException(e);
+  }
+  Terminate();
+}
+
+// The process ends right after this: the forms go now so that they can save what they keep.
+void TApplication::DisplayLost() {
+  FEnding = true;
+  Terminate();
+  try {
     DestroyForms();
-  };
+  } catch (const std::exception& e) {
+    HandleException(e);
+  }
 }
 
 void TApplication::DestroyForms() {
@@ -45,6 +64,7 @@ void TApplication::Run() {
 void TApplication::Terminate() {
   if (FTerminated) return;
   FTerminated = true;
+  CloseOpenMenu();  // a menu's loop would keep the program from ending
   FWindows->desktop().WakeUp();  // let a waiting loop see it
 }
 
@@ -54,7 +74,24 @@ void TApplication::ProcessMessages() {
 }
 
 void TApplication::HandleException(const std::exception& e) {
+  if (FEnding) {
+    ReportWhileEnding(e.what());
+    return;
+  }
   FWindows->desktop().ShowErrorReport(Title, e.what());
+  // The ending began while the box was up and closed it: the message may not have been read.
+  if (FEnding) ReportWhileEnding(e.what());
+}
+
+void TApplication::ReportWhileEnding(const std::string& message) {
+  std::fprintf(stderr, "%s: %s\n", Title.c_str(), message.c_str());
+  std::fflush(stderr);
+  if (!OnEndingError) return;
+  try {
+    OnEndingError(message);
+  } catch (...) {
+    // The message is on standard error already; the ending goes on.
+  }
 }
 
 void TApplication::Notification(TComponent* AComponent, TOperation Operation) {

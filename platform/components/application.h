@@ -2,6 +2,7 @@
 // The application object: it installs the window system on a desktop, owns the forms, runs
 // the message loop until the main form closes, and shows errors that reach the loop.
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,7 +36,16 @@ class TApplication : public TComponent {
   void ProcessMessages();
 
   // The standard error report: the message is shown to the user and the program goes on.
+  // While the program is ending (below) nobody may be there to dismiss a box: the message is
+  // written to standard error as "<Title>: <message>" and handed to OnEndingError instead.
   void HandleException(const std::exception& e);
+
+  // Whether the session (a termination signal, the session manager) or the loss of the
+  // display is ending the program. An ordinary close of the main form is not an ending.
+  bool Ending() const { return FEnding; }
+  // Told of every error reported while ending, after it is written to standard error (the
+  // program adds it to its error log). Its own errors are dropped.
+  std::function<void(const std::string& message)> OnEndingError;
 
   // Destroys every form, last created first (each fires its OnDestroy).
   void DestroyForms();
@@ -45,9 +55,14 @@ class TApplication : public TComponent {
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
+  void EndSession();
+  void DisplayLost();
+  void ReportWhileEnding(const std::string& message);
+
   std::unique_ptr<WindowSystem> FWindows;
   TForm* FMainForm = nullptr;
   bool FTerminated = false;
+  bool FEnding = false;
 };
 
 // The one application of the process while it exists.

@@ -82,7 +82,8 @@ struct MemberFn<void (C::*)(Args...)> {
 }  // namespace detail
 
 // Describes class C. Getters are const member functions returning the value; setters are
-// member functions taking it. Defaults: a value equal to the default is not stored.
+// member functions taking it. Defaults: a value equal to the default is not stored. A stored
+// integer outside the range of its property's type is a read error naming the property.
 template <class C>
 class ClassBuilder {
  public:
@@ -102,9 +103,11 @@ class ClassBuilder {
     Add(name, PropInfo::Kind::Integer,
         [get, set, name](TPersistent& o, const FormValue& v, PropertyContext&) {
           if (v.kind != FormValue::Kind::Integer) BadValue(name);
-          // A value the property's type cannot hold is refused, not wrapped.
-          if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>)
-            if (!std::in_range<T>(v.Integer)) BadValue(name);
+          // A value the property cannot hold is refused, never cut to fit.
+          if constexpr (std::is_integral_v<T>) {
+            if (!std::in_range<T>(v.Integer))
+              throw EReadError("Invalid property value: " + name + " = " + std::to_string(v.Integer));
+          }
           (detail::AsClass<C>(o)->*set)(static_cast<T>(v.Integer));
         },
         [get, def](const TPersistent& o) -> std::optional<FormValue> {

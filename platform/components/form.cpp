@@ -1,5 +1,9 @@
 #include "platform/components/form.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "platform/components/application.h"
 #include "platform/components/class_info.h"
 #include "platform/components/form_resource.h"
@@ -56,17 +60,35 @@ void TForm::DestroyHandle() {
 
 TRect TForm::Bounds() const { return FHandle ? GetWindowBounds(FHandle) : TRect{}; }
 
+namespace {
+
+// Coordinates near the ends of the integer range (a stored form may hold any of them) must
+// not wrap around: sums saturate instead.
+int Saturated(std::int64_t v) {
+  return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
 void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   if (!FHandle) return;
   if (AWidth < 0) AWidth = 0;
   if (AHeight < 0) AHeight = 0;
+  // Right and bottom must stay representable. The position gives way and the size is kept:
+  // the window's surface is made from the size, and a later move brings it back in view.
+  ALeft = std::min(ALeft, std::numeric_limits<int>::max() - AWidth);
+  ATop = std::min(ATop, std::numeric_limits<int>::max() - AHeight);
   if (TRect{ALeft, ATop, ALeft + AWidth, ATop + AHeight} == Bounds()) return;
   SetWindowBounds(FHandle, ALeft, ATop, AWidth, AHeight);
 }
 
-TPoint TForm::ClientToScreen(TPoint p) const { return {p.X + Left(), p.Y + Top()}; }
+TPoint TForm::ClientToScreen(TPoint p) const {
+  return {Saturated(std::int64_t{p.X} + Left()), Saturated(std::int64_t{p.Y} + Top())};
+}
 
-TPoint TForm::ScreenToClient(TPoint p) const { return {p.X - Left(), p.Y - Top()}; }
+TPoint TForm::ScreenToClient(TPoint p) const {
+  return {Saturated(std::int64_t{p.X} - Left()), Saturated(std::int64_t{p.Y} - Top())};
+}
 
 bool TForm::Visible() const { return FHandle && IsWindowVisible(FHandle); }
 

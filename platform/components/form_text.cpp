@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <utility>
 
 #include "platform/runtime/errors.h"
 
@@ -128,7 +129,22 @@ class Parser {
     return s_.substr(pos_, p - pos_);
   }
 
+  // One level of objects or collections; the text decides how deep we recurse.
+  class Level {
+   public:
+    explicit Level(Parser& p) : p_(p) {
+      if (++p_.depth_ > kMaxFormNesting) p_.Fail("nesting deeper than " + std::to_string(kMaxFormNesting) + " levels");
+    }
+    ~Level() { --p_.depth_; }
+    Level(const Level&) = delete;
+    Level& operator=(const Level&) = delete;
+
+   private:
+    Parser& p_;
+  };
+
   FormObject ParseObject() {
+    const Level level(*this);
     if (Identifier() != "object") Fail("'object' expected");
     FormObject obj;
     obj.Name = Identifier();
@@ -153,7 +169,9 @@ class Parser {
     FormProperty p;
     p.Name = Identifier();
     Expect('=');
+    const std::string* outer = std::exchange(property_, &p.Name);
     p.Value = ParseValue();
+    property_ = outer;
     return p;
   }
 
@@ -228,12 +246,12 @@ class Parser {
     if (isFloat) {
       double v = 0;
       const auto res = std::from_chars(first, last, v);
-      if (res.ec != std::errc() || res.ptr != last) Fail("bad number '" + text + "'");
+      if (res.ec != std::errc() || res.ptr != last) BadNumber(text);
       return FormValue::OfFloat(v);
     }
     std::int64_t v = 0;
     const auto res = std::from_chars(first, last, v);
-    if (res.ec != std::errc() || res.ptr != last) Fail("bad number '" + text + "'");
+    if (res.ec != std::errc() || res.ptr != last) BadNumber(text);
     return FormValue::OfInteger(v);
   }
 
@@ -257,7 +275,12 @@ class Parser {
     }
   }
 
+  [[noreturn]] void BadNumber(const std::string& text) const {
+    Fail("bad number '" + text + "'" + (property_ ? " for " + *property_ : std::string()));
+  }
+
   FormValue ParseCollection() {
+    const Level level(*this);
     Expect('<');
     std::vector<FormItem> items;
     for (;;) {
@@ -309,6 +332,8 @@ class Parser {
   const std::string& s_;
   size_t pos_ = 0;
   int line_ = 1;
+  int depth_ = 0;
+  const std::string* property_ = nullptr;  // the property whose value is being read
 };
 
 void Indent(std::string& out, int depth) { out.append(static_cast<size_t>(depth) * 2, ' '); }

@@ -62,6 +62,10 @@ struct FormObject {
   friend bool operator==(const FormObject&, const FormObject&) = default;
 };
 
+// Objects, collections and their items nested deeper than this are a read error: stored
+// forms come from outside and must not exhaust the stack.
+inline constexpr int kMaxFormNesting = 64;
+
 // Throws EReadError with the line number on malformed text.
 FormObject ParseFormText(const std::string& text);
 std::string PrintFormText(const FormObject& object);

@@ -7,12 +7,15 @@
 #include <QScreen>
 #include <QSessionManager>
 #include <QSystemTrayIcon>
+#include <QThread>
 #include <QTimer>
-#include <cstdlib>
+#include <cstdio>
 #include <map>
 #include <thread>
+#include <vector>
 
 #include "platform/desktop/process_spawn.h"
+#include "platform/desktop/qt_menus.h"
 #include "platform/desktop/qt_host_widget.h"
 #include "platform/desktop/session_signals.h"
 #include "platform/windows/window_system.h"
@@ -63,6 +66,14 @@ QPixmap IconPixmap(const TrayIconState& icon) {
 
 class QtDesktop;
 QtDesktop* g_desktop = nullptr;
+QtMessageHandler g_previousMessageHandler = nullptr;
+void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text);
+
+// Where a report goes when no one can be asked to dismiss a box.
+void WriteReportToStandardError(const std::string& caption, const std::string& text) {
+  std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+  std::fflush(stderr);
+}
 
 class QtDesktop : public Desktop {
  public:
@@ -76,17 +87,11 @@ class QtDesktop : public Desktop {
     signals_ = std::make_unique<SessionSignals>([this] { EndSession(); });
     QObject::connect(app_.get(), &QGuiApplication::commitDataRequest, [this](QSessionManager&) { EndSession(); });
     g_desktop = this;
-    static bool registered = false;
-    if (!registered) {
-      registered = true;
-      // The xcb plugin ends the process with exit() when the display goes away.
-      std::atexit([] {
-        if (g_desktop && g_desktop->looping_ && x11::ConnectionLost()) g_desktop->DisplayLost();
-      });
-    }
+    g_previousMessageHandler = qInstallMessageHandler(&OnQtMessage);
   }
 
   ~QtDesktop() override {
+    qInstallMessageHandler(g_previousMessageHandler);
     g_desktop = nullptr;
     tray_.clear();
     timers_.clear();
@@ -107,11 +112,18 @@ class QtDesktop : public Desktop {
     looping_ = wasLooping;
   }
 
+  // A box only while someone can answer it: once the program is ending or the display is
+  // gone the report goes to standard error, and an ending closes the boxes still open.
   void ShowErrorReport(const std::string& caption, const std::string& text) override {
-    if (displayLost_) return;
+    if (ending_ || displayLost_) {
+      WriteReportToStandardError(caption, text);
+      return;
+    }
     QMessageBox box(QMessageBox::Critical, QString::fromLocal8Bit(caption.c_str()),
                     QString::fromLocal8Bit(text.c_str()), QMessageBox::Ok);
+    openReports_.push_back(&box);
     box.exec();
+    openReports_.pop_back();
   }
 
   void CreateNativeWindow(HWND wnd, const WindowParams& params) override {
@@ -241,14 +253,29 @@ class QtDesktop : public Desktop {
   }
 
   void EndSession() {
+    ending_ = true;
+    if (signals_) signals_->MarkEnding();
     if (OnEndSession) OnEndSession();
+    // Boxes opened before the ending would otherwise keep their loops, and the program, waiting.
+    for (std::size_t i = 0; i < openReports_.size(); ++i) openReports_[i]->done(QMessageBox::Ok);
   }
 
-  // From exit(), which the xcb plugin calls when the display goes away: Qt can no longer
-  // talk to the display, but the application still gets to save. Native calls are skipped
-  // from here on.
+ public:
+  // The xcb plugin ends the process with exit() when the display goes away, right after it
+  // warns about the broken connection. The warning comes while the program is still whole
+  // (its statics and main's objects alive), so that is where the application saves; an
+  // atexit handler would run after the statics built later than it are gone.
+  void CheckDisplayLost() {
+    if (!looping_ || displayLost_ || QThread::currentThread() != app_->thread()) return;
+    if (x11::ConnectionLost()) DisplayLost();
+  }
+
+ private:
+  // Qt can no longer talk to the display, but the application still gets to save. Native
+  // calls are skipped from here on.
   void DisplayLost() {
     displayLost_ = true;
+    ending_ = true;
     if (OnDisplayLost) {
       OnDisplayLost();
     } else {
@@ -262,12 +289,23 @@ class QtDesktop : public Desktop {
   std::map<HWND, std::unique_ptr<QtHostWidget>> windows_;
   std::map<std::pair<HWND, std::uintptr_t>, std::unique_ptr<QTimer>> timers_;
   std::map<std::pair<HWND, UINT>, std::unique_ptr<QSystemTrayIcon>> tray_;
+  std::vector<QMessageBox*> openReports_;  // innermost last
   bool looping_ = false;
+  bool ending_ = false;
   bool displayLost_ = false;
 };
 
+void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (g_previousMessageHandler) g_previousMessageHandler(type, context, text);
+  if (g_desktop) g_desktop->CheckDisplayLost();
+}
+
 }  // namespace
 
-std::unique_ptr<Desktop> CreateQtDesktop(int& argc, char** argv) { return std::make_unique<QtDesktop>(argc, argv); }
+std::unique_ptr<Desktop> CreateQtDesktop(int& argc, char** argv) {
+  auto desktop = std::make_unique<QtDesktop>(argc, argv);
+  SetMenuService(CreateQtMenuService());
+  return desktop;
+}
 
 }  // namespace platform

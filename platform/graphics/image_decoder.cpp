@@ -2,11 +2,16 @@
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QFile>
 #include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "platform/graphics/image_decoder_p.h"
 #include "platform/graphics/pixel_limits.h"
@@ -194,14 +199,31 @@ std::unique_ptr<Image> DecodeImageFromBytes(const std::uint8_t* data, std::size_
 }
 
 std::unique_ptr<Image> DecodeImageFromFile(const std::string& path, Status* status) {
-  QFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::ReadOnly)) return decoder::Failed(Status::FileNotFound, status);
+  // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come; the type is
+  // then checked on what was opened, so a device or FIFO is never read.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return decoder::Failed(Status::FileNotFound, status);
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return decoder::Failed(Status::FileNotFound, status);
   // A picture file beyond this cannot hold an image within the limits in any format we read.
-  constexpr qint64 kMaxFile = qint64{512} << 20;
-  if (file.size() > kMaxFile) return decoder::Failed(Status::ValueOverflow, status);
-  const QByteArray bytes = file.readAll();
-  return DecodeImageFromBytes(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                              static_cast<std::size_t>(bytes.size()), status);
+  constexpr off_t kMaxFile = off_t{512} << 20;
+  if (st.st_size > kMaxFile) return decoder::Failed(Status::ValueOverflow, status);
+  // Read what the file held when it was opened; a file that grows meanwhile is not followed.
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return decoder::Failed(Status::FileNotFound, status);
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  bytes.resize(done);
+  return DecodeImageFromBytes(bytes.data(), bytes.size(), status);
 }
 
 }  // namespace platform::graphics

@@ -18,7 +18,8 @@ namespace platform::graphics {
 
 std::unique_ptr<Image> DecodeImageFromBytes(const std::uint8_t* data, std::size_t size,
                                             Status* status = nullptr);
-// `path` is UTF-8.
+// `path` is UTF-8. Only a regular file of at most 512 MiB is read; anything else (a folder,
+// a FIFO, a device) gives 0 x 0 at once without reading or waiting.
 std::unique_ptr<Image> DecodeImageFromFile(const std::string& path, Status* status = nullptr);
 
 }  // namespace platform::graphics

@@ -6,7 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "app/program.h"
 #include "app/unit1.h"
+#include "imaging/custom_log.h"
 #include "platform/components/application.h"
 #include "platform/desktop/simulated_desktop.h"
 #include "platform/runtime/sysutils.h"
@@ -51,16 +53,23 @@ class Launcher : public ::testing::Test {
     auto desktop = std::make_unique<SimulatedDesktop>();
     desktop_ = desktop.get();
     app_ = std::make_unique<TApplication>(std::move(desktop));
-    RegisterLauncherClasses();
+    InitApplication(*app_);
     return app_->CreateForm<TForm1>();
   }
-  // Ends the program the way the session does; the settings are written as it goes.
-  void End() {
+  // Ends the program the way the session does (or, with `fromMenu`, as "Close" does); the
+  // settings are written as it goes.
+  void End(bool fromMenu = false) {
     app_->Run();
-    desktop_->TriggerEndSession();
+    if (fromMenu) {
+      app_->MainForm()->Close();
+    } else {
+      desktop_->TriggerEndSession();
+    }
     EXPECT_TRUE(app_->Terminated());
     // The application destroys its forms first, as here, while its desktop still shows reports.
+    testing::internal::CaptureStderr();
     app_->RemoveComponent(app_->MainForm()).reset();
+    stderr_ = testing::internal::GetCapturedStderr();
     reports_ = desktop_->ErrorReports();
     app_.reset();
   }
@@ -69,6 +78,7 @@ class Launcher : public ::testing::Test {
   std::unique_ptr<TApplication> app_;
   SimulatedDesktop* desktop_ = nullptr;
   std::vector<SimulatedDesktop::ErrorReport> reports_;
+  std::string stderr_;
   char savedSeparator_ = '.';
 };
 
@@ -149,11 +159,30 @@ TEST_F(Launcher, FactorsWrittenByTheLauncherReadBackExactly) {
 }
 
 TEST_F(Launcher, AnUnwritableSettingsFileIsReportedAndTheProgramStillEnds) {
-  ::mkdir(dir_.file("config.ini").c_str(), 0755);
-  Start();
-  End();
-  ASSERT_EQ(reports_.size(), 1u);
-  EXPECT_EQ(reports_[0].Text, "Unable to write to " + dir_.file("config.ini"));
+  // "Close" from the menu shows the standard error report; when the session ends the
+  // program nobody may be there to dismiss it, so the message goes to standard error and
+  // to the error log instead.
+  for (const bool fromMenu : {true, false}) {
+    SCOPED_TRACE(fromMenu ? "Close from the menu" : "session ends");
+    TempFolder dir;
+    platform::OverrideExeFolder(dir.path());
+    ::mkdir(dir.file("config.ini").c_str(), 0755);
+    const std::string message = "Unable to write to " + dir.file("config.ini");
+    Start();
+    End(fromMenu);
+    if (fromMenu) {
+      ASSERT_EQ(reports_.size(), 1u);
+      EXPECT_EQ(reports_[0].Text, message);
+      EXPECT_EQ(stderr_, "");
+      EXPECT_NE(imaging::CustomLog().LastMessage(), message);
+    } else {
+      EXPECT_TRUE(reports_.empty());
+      EXPECT_EQ(stderr_, "dock: " + message + "\n");
+      EXPECT_EQ(imaging::CustomLog().LastMessage(), message);
+      ASSERT_FALSE(imaging::CustomLog().Lines().empty());
+      EXPECT_EQ(imaging::CustomLog().Lines().back().substr(imaging::CustomLog().Lines().back().find('\t') + 1), message);
+    }
+  }
 }
 
 TEST_F(Launcher, LosingTheDisplayStillWritesTheSettings) {

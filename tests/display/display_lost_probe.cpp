@@ -6,10 +6,27 @@
 #include "platform/desktop/qt_desktop.h"
 #include "platform/windows/window_system.h"
 
+namespace {
+
+// Tells whether the program's statics still stand. Built after the desktop, as the
+// program's own statics are (class tables, the error log), it is destroyed at exit before
+// anything the desktop registered with atexit runs.
+bool g_staticsGone = false;
+struct StaticWitness {
+  ~StaticWitness() { g_staticsGone = true; }
+};
+StaticWitness& LateStatic() {
+  static StaticWitness witness;
+  return witness;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
   const std::string out = argv[1];
   platform::WindowSystem windows(platform::CreateQtDesktop(argc, argv));
+  LateStatic();
   platform::WindowParams params;
   params.bounds = {10, 10, 110, 110};
   int destroyed = 0;
@@ -21,7 +38,8 @@ int main(int argc, char** argv) {
   windows.desktop().OnDisplayLost = [&] {
     // What an application does here: destroy its windows (the forms write their settings).
     platform::DestroyWindow(wnd);
-    std::ofstream(out, std::ios::app) << "display lost, destroyed " << destroyed << "\n";
+    std::ofstream(out, std::ios::app) << "display lost, destroyed " << destroyed
+                                      << (g_staticsGone ? ", statics gone\n" : ", statics alive\n");
   };
   std::ofstream(out, std::ios::app) << "ready\n";
   windows.desktop().RunLoop([] { return false; });

@@ -1,7 +1,6 @@
-// The Qt desktop's loop, timers, end of session, cursor and monitors on a real X display.
+// The Qt desktop's loop, timers, cursor and monitors on a real X display (the end of the
+// session is session_end_test's: it needs a process of its own).
 #include <gtest/gtest.h>
-
-#include <signal.h>
 
 #include "platform/windows/cursor.h"
 #include "platform/windows/monitors.h"
@@ -97,17 +96,6 @@ TEST(QtDesktopTest, TimerCallbackRunsRepeatedlyFromTheQueueUntilKilled) {
   EXPECT_EQ(fired, atKill);
   EXPECT_TRUE(log.Messages.empty());
   DestroyWindow(util);
-}
-
-TEST(QtDesktopTest, TerminationSignalEndsTheSessionOnTheGuiThread) {
-  auto& desktop = display_support::Windows().desktop();
-  int ended = 0;
-  desktop.OnEndSession = [&] { ++ended; };
-  ASSERT_EQ(raise(SIGTERM), 0);
-  EXPECT_TRUE(PumpUntil([&] { return ended == 1; }, 3000));
-  ASSERT_EQ(raise(SIGINT), 0);
-  EXPECT_TRUE(PumpUntil([&] { return ended == 2; }, 3000));
-  desktop.OnEndSession = nullptr;
 }
 
 TEST(QtDesktopTest, CursorPositionIsReadFromTheDisplay) {

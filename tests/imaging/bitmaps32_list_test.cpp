@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -83,6 +86,81 @@ TEST(TBitmaps32List, LinksLeaveTheirListOnEitherSidesDestruction) {
   EXPECT_EQ(f.b.Sender, nullptr);
   other->UnRegisterChanges(&elsewhere);
   EXPECT_EQ(elsewhere.Sender, nullptr);
+}
+
+TEST(TBitmaps32List, LinksThatLeaveWhileBeingToldMakeNoOtherLinkMissTheChange) {
+  // Four links A..D; while one of them is told, it unregisters or destroys links (itself,
+  // one already told, one not told yet) or starts a nested change. Every link still
+  // registered hears each change once, in order; a link gone before its turn hears nothing.
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& who, TBitmaps32List& list,
+                       std::map<std::string, std::unique_ptr<TChangeLink>>& links)>
+        during;
+    std::vector<std::string> expected;
+    std::vector<std::string> next;  // the change after it
+  };
+  const Case cases[] = {
+      {"A unregisters itself",
+       [](const std::string& who, TBitmaps32List& list, auto& links) {
+         if (who == "A") list.UnRegisterChanges(links["A"].get());
+       },
+       {"A", "B", "C", "D", "OnChanged"},
+       {"B", "C", "D", "OnChanged"}},
+      {"B unregisters A, already told",
+       [](const std::string& who, TBitmaps32List& list, auto& links) {
+         if (who == "B") list.UnRegisterChanges(links["A"].get());
+       },
+       {"A", "B", "C", "D", "OnChanged"},
+       {"B", "C", "D", "OnChanged"}},
+      {"B destroys C before its turn",
+       [](const std::string& who, TBitmaps32List&, auto& links) {
+         if (who == "B") links["C"].reset();
+       },
+       {"A", "B", "D", "OnChanged"},
+       {"A", "B", "D", "OnChanged"}},
+      {"B unregisters A, itself and C",
+       [](const std::string& who, TBitmaps32List& list, auto& links) {
+         if (who != "B") return;
+         for (const char* name : {"A", "B", "C"}) list.UnRegisterChanges(links[name].get());
+       },
+       {"A", "B", "D", "OnChanged"},
+       {"D", "OnChanged"}},
+      {"B starts a nested change in which C unregisters itself",
+       [](const std::string& who, TBitmaps32List& list, auto& links) {
+         static bool nested = false;
+         if (who == "B" && !nested) {
+           nested = true;
+           list.Change();
+           nested = false;
+         } else if (who == "C" && nested) {
+           list.UnRegisterChanges(links["C"].get());
+         }
+       },
+       {"A", "B", "A", "B", "C", "D", "OnChanged", "D", "OnChanged"},
+       {"A", "B", "A", "B", "D", "OnChanged", "D", "OnChanged"}},
+  };
+  for (const Case& c : cases) {
+    auto list = platform::MakeComponent<TBitmaps32List>(nullptr);
+    std::vector<std::string> calls;
+    std::map<std::string, std::unique_ptr<TChangeLink>> links;
+    for (const char* name : {"A", "B", "C", "D"}) {
+      auto& link = links[name];
+      link = std::make_unique<TChangeLink>();
+      link->OnChange = [&, name = std::string(name), list = list.get()] {
+        calls.push_back(name);
+        c.during(name, *list, links);
+      };
+      list->RegisterChanges(link.get());
+    }
+    list->OnChanged = platform::TNotifyEvent([&](platform::TObject*) { calls.push_back("OnChanged"); });
+    list->Change();
+    EXPECT_EQ(calls, c.expected) << c.name;
+    // What left is gone for good; what stayed still hears the next change.
+    calls.clear();
+    list->Change();
+    EXPECT_EQ(calls, c.next) << c.name;
+  }
 }
 
 TEST(TBitmaps32List, BadIndicesAndAssignments) {

@@ -9,7 +9,10 @@
 #include "platform/components/class_info.h"
 #include "platform/components/collection.h"
 #include "platform/components/component.h"
+#include "platform/components/form.h"
 #include "platform/runtime/errors.h"
+#include "platform/windows/window_system.h"
+#include "tests/support/simulated_desktop_fixture.h"
 
 namespace platform {
 namespace {
@@ -263,6 +266,96 @@ TEST_F(FormResourceTest, BadStoredFormsFailWithAReadError) {
   for (const auto& c : cases) {
     auto root = MakeComponent<TTestRoot>(nullptr);
     EXPECT_THROW(ReadComponentText(*root, c.text), EReadError) << c.name;
+  }
+}
+
+TEST_F(FormResourceTest, IntegersBeyondTheirPropertyFailNamingTheProperty) {
+  const struct {
+    const char* property;
+    const char* text;
+  } cases[] = {
+      {"Tag", "object R: TTestRoot\n Tag = 2147483648\nend\n"},
+      {"Tag", "object R: TTestRoot\n Tag = -2147483649\nend\n"},
+      {"Tag", "object R: TTestRoot\n Tag = 4294967296\nend\n"},
+      {"Number", "object R: TTestRoot\n object X: TTestThing\n Number = 9223372036854775807\n end\nend\n"},
+      {"Number", "object R: TTestRoot\n object X: TTestThing\n Number = 99999999999999999999\n end\nend\n"},
+      {"Value", "object R: TTestRoot\n object X: TTestThing\n Items = <item Value = 2147483648 end>\n end\nend\n"},
+  };
+  for (const auto& c : cases) {
+    auto root = MakeComponent<TTestRoot>(nullptr);
+    try {
+      ReadComponentText(*root, c.text);
+      ADD_FAILURE() << "read without error: " << c.text;
+    } catch (const EReadError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.property), std::string::npos) << e.what();
+    }
+  }
+  // The limits themselves are values like any other.
+  auto root = MakeComponent<TTestRoot>(nullptr);
+  ReadComponentText(*root, "object R: TTestRoot\n Tag = -2147483648\n object X: TTestThing\n Number = 2147483647\n end\nend\n");
+  EXPECT_EQ(root->GetTag(), -2147483647 - 1);
+  EXPECT_EQ(dynamic_cast<TTestThing*>(root->Components(0))->Number(), 2147483647);
+}
+
+// Objects nested `levels` deep (the root counts as one), or collections nested in items.
+std::string NestedObjects(int levels) {
+  std::string text = "object R: TTestRoot\n";
+  for (int i = 1; i < levels; ++i) text += "object X" + std::to_string(i) + ": TTestThing\n";
+  for (int i = 0; i < levels; ++i) text += "end\n";
+  return text;
+}
+std::string NestedCollections(int levels) {
+  std::string text = "object R: TTestRoot\n Items = ";
+  for (int i = 1; i < levels; ++i) text += "<item Items = ";
+  text += "<>";
+  for (int i = 1; i < levels; ++i) text += " end>";
+  return text + "\nend\n";
+}
+
+TEST_F(FormResourceTest, NestingBeyondTheLimitIsAReadErrorNotACrash) {
+  auto root = MakeComponent<TTestRoot>(nullptr);
+  ReadComponentText(*root, NestedObjects(kMaxFormNesting));
+  EXPECT_EQ(root->ComponentCount(), kMaxFormNesting - 1);
+  EXPECT_NO_THROW(ParseFormText(NestedCollections(kMaxFormNesting - 1)));
+  for (int levels : {kMaxFormNesting + 1, 200000}) {
+    auto other = MakeComponent<TTestRoot>(nullptr);
+    EXPECT_THROW(ReadComponentText(*other, NestedObjects(levels)), EReadError) << levels;
+    EXPECT_EQ(other->ComponentCount(), 0) << levels;
+    EXPECT_THROW(ParseFormText(NestedCollections(levels)), EReadError) << levels;
+  }
+}
+
+class TBoundsForm : public TForm {
+ public:
+  explicit TBoundsForm(TComponent* owner) : TForm(owner) {}
+};
+
+TEST_F(FormResourceTest, BoundsAtTheIntegerLimitsNeverWrapAround) {
+  testing_support::SimulatedWindowSystem windows;
+  const std::int64_t kMax = 2147483647;
+  const struct {
+    const char* text;
+    std::int64_t width, height;
+  } cases[] = {
+      {"object F: TBoundsForm\n Left = 2147483647\n Top = 2147483647\n ClientWidth = 353\n ClientHeight = 652\nend\n",
+       353, 652},
+      {"object F: TBoundsForm\n Left = -2147483648\n Top = -2147483648\n ClientWidth = 2147483647\n"
+       " ClientHeight = 2147483647\nend\n",
+       kMax, kMax},
+      {"object F: TBoundsForm\n ClientWidth = 2147483647\n ClientHeight = 2147483647\n Left = 100\n Top = 100\nend\n",
+       kMax, kMax},
+  };
+  for (const auto& c : cases) {
+    auto form = MakeComponent<TBoundsForm>(nullptr);
+    ReadComponentText(*form, c.text);
+    // Whatever gives way, the window's rectangle stays ordered and as wide as asked.
+    const TRect r = GetWindowBounds(form->Handle());
+    EXPECT_LE(r.Left, r.Right) << c.text;
+    EXPECT_LE(r.Top, r.Bottom) << c.text;
+    EXPECT_EQ(std::int64_t{r.Right} - r.Left, c.width) << c.text;
+    EXPECT_EQ(std::int64_t{r.Bottom} - r.Top, c.height) << c.text;
+    EXPECT_EQ(form->Left(), r.Left) << c.text;
+    EXPECT_EQ(form->Width(), c.width) << c.text;
   }
 }
 

@@ -5,7 +5,14 @@
 #include <QByteArray>
 #include <QImage>
 #include <QTemporaryDir>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -485,4 +492,40 @@ TEST(GraphicsDecoder, FilesAreReadAndMissingOnesAreEmpty) {
   auto missing = DecodeImageFromFile(path + ".none", &status);
   EXPECT_EQ(missing->Width(), 0);
   EXPECT_EQ(status, Status::FileNotFound);
+}
+
+// Whatever is named as a picture and is not a regular file (a FIFO nobody writes to, an
+// endless device, a folder) decodes to 0 x 0 at once, and a file too large for any
+// picture is refused before it is read. Each case runs in a child process with an alarm
+// and a memory ceiling, so a regression fails the test instead of hanging or exhausting
+// the machine.
+TEST(GraphicsDecoder, OnlyRegularFilesOfABoundedSizeAreRead) {
+  QTemporaryDir dir;
+  const std::string folder = dir.path().toStdString() + "/";
+  ASSERT_EQ(::mkfifo((folder + "fifo.png").c_str(), 0600), 0);
+  ASSERT_EQ(::mkdir((folder + "folder.png").c_str(), 0700), 0);
+  ASSERT_EQ(::symlink("/dev/zero", (folder + "zero.png").c_str()), 0);
+  {
+    // Sparse: one byte beyond 512 MiB, the largest picture file the service reads.
+    std::ofstream big(folder + "big.png", std::ios::binary);
+    big.write("\x89PNG\r\n\x1A\n", 8);
+    big.seekp((std::streamoff{512} << 20));
+    big.put('\0');
+  }
+  for (const char* name : {"fifo.png", "/dev/zero", "zero.png", "folder.png", "big.png"}) {
+    const std::string path = name[0] == '/' ? name : folder + name;
+    const auto decodeInChild = [&path] {
+      ::alarm(5);
+      std::FILE* statm = std::fopen("/proc/self/statm", "r");
+      unsigned long pages = 0;
+      if (!statm || std::fscanf(statm, "%lu", &pages) != 1) std::_Exit(3);
+      const rlim_t ceiling = static_cast<rlim_t>(pages) * ::sysconf(_SC_PAGESIZE) + (rlim_t{256} << 20);
+      const rlimit limit{ceiling, ceiling};
+      ::setrlimit(RLIMIT_AS, &limit);
+      Status status = Status::Ok;
+      auto image = DecodeImageFromFile(path, &status);
+      std::_Exit(image && image->Width() == 0 && image->Height() == 0 && status != Status::Ok ? 0 : 1);
+    };
+    EXPECT_EXIT(decodeInChild(), ::testing::ExitedWithCode(0), "") << name;
+  }
 }

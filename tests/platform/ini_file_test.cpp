@@ -1,8 +1,12 @@
 #include "platform/runtime/ini_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +43,15 @@ TEST(IniFileRead, PrivateProfileRules) {
       {"comment line", "[s]\n;k=v\n", "s", "k", "<def>"},
       {"no final line end", "[s]\nk=v", "s", "k", "v"},
       {"binary bytes around", "\x01\xFFgarbage\n[s]\nk=v\x02\n", "s", "k", "v\x02"},
+      {"double quotes", "[s]\nCommand=\"/usr/bin/xterm\"\n", "s", "command", "/usr/bin/xterm"},
+      {"single quotes", "[s]\nk='a b'\n", "s", "k", "a b"},
+      {"quotes inside blanks", "[s]\nk =  \" a \"  \n", "s", "k", " a "},
+      {"empty quotes", "[s]\nk=\"\"\n", "s", "k", ""},
+      {"quote inside the pair", "[s]\nk=\"a\"b\"\n", "s", "k", "a\"b"},
+      {"unbalanced quote", "[s]\nk=\"a\n", "s", "k", "\"a"},
+      {"mismatched quotes", "[s]\nk=\"a'\n", "s", "k", "\"a'"},
+      {"quote at the end only", "[s]\nk=a\"\n", "s", "k", "a\""},
+      {"a lone quote", "[s]\nk=\"\n", "s", "k", "\""},
   };
   for (const ReadCase& c : cases) {
     TempFolder dir;
@@ -115,6 +128,52 @@ TEST(IniFileWrite, KeepsCrLfAndTheByteOrderMark) {
   EXPECT_EQ(dir.Read("a.ini"), "\xEF\xBB\xBF[s]\r\nk=2\r\nj=3\r\n");
 }
 
+TEST(IniFileWrite, EditsLandInPlaceAndReadsSeeThemBeforeTheFileIsWritten) {
+  struct Write {
+    const char* section;
+    const char* key;
+    const char* value;
+  };
+  const struct {
+    const char* name;
+    const char* before;
+    std::vector<Write> writes;
+    const char* after;
+  } cases[] = {
+      {"new key after a last line without line end", "[s]\nk=v", {{"s", "j", "w"}}, "[s]\nk=v\nj=w\n"},
+      {"replaced last line keeps having no line end", "[s]\nk=v", {{"s", "k", "x"}}, "[s]\nk=x"},
+      {"header alone at the end", "[s]", {{"s", "k", "v"}}, "[s]\nk=v\n"},
+      {"new section after a line without line end", "x=1", {{"s", "k", "v"}}, "x=1\n\n[s]\nk=v\n"},
+      {"new section after a blank line", "[a]\nx=1\n\n", {{"s", "k", "v"}}, "[a]\nx=1\n\n[s]\nk=v\n"},
+      {"new key goes before trailing blank lines and comments stay",
+       "[s]\nk=1\n; end of s\n\n\n[t]\n",
+       {{"s", "j", "2"}},
+       "[s]\nk=1\n; end of s\nj=2\n\n\n[t]\n"},
+      {"the same keys written twice, old and new; the last spelling of a name is written",
+       "[s]\nk=1\n",
+       {{"s", "k", "2"}, {"s", "j", "3"}, {"t", "m", "4"}, {"S", "K", "5"}, {"s", "J", "6"}, {"T", "M", "7"}},
+       "[s]\nK=5\nJ=6\n\n[t]\nM=7\n"},
+      {"a key only in a later duplicate goes to the first section",
+       "[s]\nk=1\n[s]\nj=2\n",
+       {{"s", "j", "3"}},
+       "[s]\nk=1\nj=3\n[s]\nj=2\n"},
+  };
+  for (const auto& c : cases) {
+    TempFolder dir;
+    dir.Write("a.ini", c.before);
+    TIniFile ini(dir.file("a.ini"));
+    for (const Write& w : c.writes) {
+      ini.WriteString(w.section, w.key, w.value);
+      EXPECT_EQ(ini.ReadString(w.section, w.key, "<def>"), w.value) << c.name;
+    }
+    ini.UpdateFile();
+    EXPECT_EQ(dir.Read("a.ini"), c.after) << c.name;
+    // Written again from the same edits: the same file.
+    ini.UpdateFile();
+    EXPECT_EQ(dir.Read("a.ini"), c.after) << c.name;
+  }
+}
+
 TEST(IniFileWrite, LineBreaksInAValueCannotAddLines) {
   TempFolder dir;
   TIniFile ini(dir.file("a.ini"));
@@ -145,12 +204,130 @@ TEST(IniFileWrite, UnwritableTargetsReportThePathAndKeepTheOldFile) {
       EXPECT_STREQ(e.what(), ("Unable to write to " + path).c_str());
     }
     ::chmod(dir.path().c_str(), 0755);
-    if (block != Block::DirectoryInTheWay) EXPECT_EQ(dir.Read("config.ini"), "[s]\nk=old\n");
+    if (block != Block::DirectoryInTheWay) {
+      EXPECT_EQ(dir.Read("config.ini"), "[s]\nk=old\n");
+    }
     // No temporary file is left behind.
     int entries = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir.path())) (void)e, ++entries;
     EXPECT_EQ(entries, 1);
   }
+}
+
+TEST(IniFileWrite, ValuesReadBackAsTheyWereWritten) {
+  // Reading strips blanks and one pair of quotes: a value that would lose either is kept
+  // whole by the write.
+  const char* values[] = {"plain", "\"quoted\"", "'single'", " leading", "trailing ", "\"", "'", "a\"", "\"a", "",
+                          "\"\"", " \"both\" "};
+  TempFolder dir;
+  {
+    TIniFile ini(dir.file("a.ini"));
+    for (size_t i = 0; i < std::size(values); ++i) ini.WriteString("s", "k" + std::to_string(i), values[i]);
+    ini.UpdateFile();
+  }
+  const TIniFile back(dir.file("a.ini"));
+  for (size_t i = 0; i < std::size(values); ++i)
+    EXPECT_EQ(back.ReadString("s", "k" + std::to_string(i), "<def>"), values[i]) << "value [" << values[i] << "]";
+}
+
+// UTF-16 text as file bytes with its byte-order mark, made without the code under test.
+std::string Utf16File(const std::u16string& text, bool bigEndian) {
+  std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char16_t u : text) {
+    const char lo = static_cast<char>(u & 0xFF), hi = static_cast<char>(u >> 8);
+    out += bigEndian ? hi : lo;
+    out += bigEndian ? lo : hi;
+  }
+  return out;
+}
+
+TEST(IniFileUtf16, ReadsAndWritesBackInUtf16KeepingEveryOtherLine) {
+  // A comment with a character outside the basic plane and a lone surrogate: lines the
+  // write does not own come back unit for unit.
+  const std::u16string before =
+      u"; Notizen \U0001F600 \xD800!\r\n"
+      u"[button0]\r\n"
+      u"Hint=Gr\u00FC\u00DFe\r\n"
+      u"Command=\"/usr/bin/xterm\"\r\n"
+      u"Other=\u2603\r\n";
+  const std::u16string after =
+      u"; Notizen \U0001F600 \xD800!\r\n"
+      u"[button0]\r\n"
+      u"Hint=\u65E5\u672C\r\n"
+      u"Command=\"/usr/bin/xterm\"\r\n"
+      u"Other=\u2603\r\n"
+      u"Picture=b\u00E4r.png\r\n"
+      u"\r\n"
+      u"[button1]\r\n"
+      u"Hint=x\r\n";
+  for (bool bigEndian : {false, true}) {
+    SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+    TempFolder dir;
+    dir.Write("a.ini", Utf16File(before, bigEndian));
+    TIniFile ini(dir.file("a.ini"));
+    EXPECT_EQ(ini.ReadString("button0", "Hint", "<def>"), "Gr\xC3\xBC\xC3\x9F" "e");
+    EXPECT_EQ(ini.ReadString("button0", "Command", "<def>"), "/usr/bin/xterm");
+    EXPECT_EQ(ini.ReadString("button0", "Other", "<def>"), "\xE2\x98\x83");
+    ini.WriteString("button0", "Hint", "\xE6\x97\xA5\xE6\x9C\xAC");
+    ini.WriteString("button0", "Picture", "b\xC3\xA4r.png");
+    ini.WriteString("button1", "Hint", "x");
+    ini.UpdateFile();
+    EXPECT_EQ(dir.Read("a.ini"), Utf16File(after, bigEndian));
+  }
+}
+
+TEST(IniFileSymlink, TheLinkStaysAndItsTargetIsWritten) {
+  struct Case {
+    const char* name;
+    const char* linkText;  // relative to the folder, or absolute when it starts with '/'
+    bool targetExists;
+  };
+  const Case cases[] = {
+      {"link to a file not made yet", "real.ini", false},
+      {"link to an existing file", "real.ini", true},
+      {"link into a subfolder, absolute", "/sub/real.ini", true},
+      {"link to a link to a file not made yet", "second.ini", false},
+  };
+  for (const Case& c : cases) {
+    TempFolder dir;
+    ::mkdir(dir.file("sub").c_str(), 0755);
+    const bool viaSub = c.linkText[0] == '/';
+    const std::string target = viaSub ? dir.file("sub/real.ini") : dir.file("real.ini");
+    if (c.targetExists) dir.Write(viaSub ? "sub/real.ini" : "real.ini", "; mine\n[s]\nk=old\n");
+    const std::string linkText = viaSub ? dir.path() + (c.linkText + 1) : c.linkText;
+    ASSERT_EQ(::symlink(linkText.c_str(), dir.file("config.ini").c_str()), 0) << c.name;
+    if (std::string(c.linkText) == "second.ini") {
+      ASSERT_EQ(::symlink("real.ini", dir.file("second.ini").c_str()), 0);
+    }
+
+    TIniFile ini(dir.file("config.ini"));
+    EXPECT_EQ(ini.ReadString("s", "k", "<def>"), c.targetExists ? "old" : "<def>") << c.name;
+    ini.WriteString("s", "k", "new");
+    ini.UpdateFile();
+
+    struct stat st{};
+    EXPECT_TRUE(::lstat(dir.file("config.ini").c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+        << c.name << ": the link was replaced";
+    EXPECT_TRUE(::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) << c.name << ": no target";
+    std::ifstream in(target, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, c.targetExists ? "; mine\n[s]\nk=new\n" : "[s]\nk=new\n") << c.name;
+    // The temporary went beside the target and is gone.
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(target).parent_path()))
+      EXPECT_EQ(e.path().filename().string().find(".real.ini."), std::string::npos) << c.name;
+  }
+}
+
+TEST(IniFileSymlink, ALinkThatLoopsIsAnErrorAndStays) {
+  TempFolder dir;
+  ASSERT_EQ(::symlink("b.ini", dir.file("a.ini").c_str()), 0);
+  ASSERT_EQ(::symlink("a.ini", dir.file("b.ini").c_str()), 0);
+  TIniFile ini(dir.file("a.ini"));
+  ini.WriteString("s", "k", "v");
+  EXPECT_THROW(ini.UpdateFile(), EIniFileException);
+  struct stat st{};
+  ASSERT_EQ(::lstat(dir.file("a.ini").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
 }  // namespace

@@ -10,6 +10,14 @@ SimulatedWindowSystem::SimulatedWindowSystem() {
 
 SimulatedWindowSystem::~SimulatedWindowSystem() = default;
 
+SimulatedMenusInstalled::SimulatedMenusInstalled() {
+  auto menus = std::make_unique<platform::SimulatedMenus>();
+  menus_ = menus.get();
+  previous_ = platform::SetMenuService(std::move(menus));
+}
+
+SimulatedMenusInstalled::~SimulatedMenusInstalled() { platform::SetMenuService(std::move(previous_)); }
+
 std::vector<platform::UINT> MessageLog::Numbers() const {
   std::vector<platform::UINT> out;
   for (const auto& m : Messages) out.push_back(m.Msg);

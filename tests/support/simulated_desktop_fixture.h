@@ -8,22 +8,41 @@
 #include <vector>
 
 #include "platform/desktop/simulated_desktop.h"
+#include "platform/desktop/simulated_menus.h"
 #include "platform/windows/window_system.h"
 
 namespace testing_support {
 
-// The window system on a simulated desktop, for fixtures of their own. Code that installs
-// its window system another way (a TApplication) hands it a SimulatedDesktop instead.
+// The simulated menu service, installed for the length of one test (the one it replaces is
+// put back afterwards).
+class SimulatedMenusInstalled {
+ public:
+  SimulatedMenusInstalled();
+  ~SimulatedMenusInstalled();
+  SimulatedMenusInstalled(const SimulatedMenusInstalled&) = delete;
+  SimulatedMenusInstalled& operator=(const SimulatedMenusInstalled&) = delete;
+  platform::SimulatedMenus& menus() { return *menus_; }
+
+ private:
+  platform::SimulatedMenus* menus_ = nullptr;  // owned by the menu service slot
+  std::unique_ptr<platform::MenuService> previous_;
+};
+
+// The window system on a simulated desktop, with the simulated menus, for fixtures of their
+// own. Code that installs its window system another way (a TApplication) hands it a
+// SimulatedDesktop instead, and keeps a SimulatedMenusInstalled beside it.
 class SimulatedWindowSystem {
  public:
   SimulatedWindowSystem();
   ~SimulatedWindowSystem();
   platform::SimulatedDesktop& desktop() { return *desktop_; }
   platform::WindowSystem& windows() { return *windows_; }
+  platform::SimulatedMenus& menus() { return menus_.menus(); }
 
  private:
   platform::SimulatedDesktop* desktop_ = nullptr;  // owned by windows_
   std::unique_ptr<platform::WindowSystem> windows_;
+  SimulatedMenusInstalled menus_;
 };
 
 // Every message a window's handler received, in order.
@@ -40,6 +59,7 @@ class SimulatedDesktopFixture : public ::testing::Test {
  protected:
   platform::SimulatedDesktop& desktop() { return sim_.desktop(); }
   platform::WindowSystem& windows() { return sim_.windows(); }
+  platform::SimulatedMenus& menus() { return sim_.menus(); }
   // A visible frameless host window at `bounds` whose messages go to `handler`.
   platform::HWND CreateHost(const platform::TRect& bounds, platform::TWndMethod handler, bool visible = true);
   // A hidden utility window.
