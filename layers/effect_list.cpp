@@ -59,35 +59,30 @@ void TEffectList::AddEffect(std::unique_ptr<TEffectObject> AEffectObject, bool A
 
 void TEffectList::FreeEffect(TEffectObject* AEffectObject) {
   imaging::Logged("TEffectList.FreeEffect(AEffectObject: TEffectObject) ", [&] {
-    const auto it = std::find_if(FList.begin(), FList.end(),
-                                 [AEffectObject](const auto& r) { return r.get() == AEffectObject && !r->Released(); });
-    if (it == FList.end()) return true;
-    if (FStepping > 0) {
-      (*it)->Release();
-      return true;
-    }
-    std::unique_ptr<TEffectObject> run = std::move(*it);
-    FList.erase(it);
-    run->Release();
+    FreeFirst([AEffectObject](const TEffectObject& r) { return &r == AEffectObject; });
     return true;
   });
 }
 
 void TEffectList::FreeEffect(const TCustomLayerControl* ACustomLayerControl) {
   imaging::Logged("TEffectList.FreeEffect(ACustomLayerControl: TCustomLayerControl) ", [&] {
-    const auto it = std::find_if(FList.begin(), FList.end(), [ACustomLayerControl](const auto& r) {
-      return r->Control() == ACustomLayerControl && !r->Released();
-    });
-    if (it == FList.end()) return true;
-    if (FStepping > 0) {
-      (*it)->Release();
-      return true;
-    }
-    std::unique_ptr<TEffectObject> run = std::move(*it);
-    FList.erase(it);
-    run->Release();
+    FreeFirst([ACustomLayerControl](const TEffectObject& r) { return r.Control() == ACustomLayerControl; });
     return true;
   });
+}
+
+// While a pass steps, the run is only let go of (it stays listed, skipped, until the sweep),
+// so the indices of the stepping pass never change under it.
+void TEffectList::FreeFirst(const std::function<bool(const TEffectObject&)>& matches) {
+  const auto it = std::find_if(FList.begin(), FList.end(), [&](const auto& r) { return !r->Released() && matches(*r); });
+  if (it == FList.end()) return;
+  if (FStepping > 0) {
+    (*it)->Release();
+    return;
+  }
+  std::unique_ptr<TEffectObject> run = std::move(*it);
+  FList.erase(it);
+  run->Release();
 }
 
 void TEffectList::PrepareEffect() {

@@ -11,6 +11,7 @@
 // control let go of it, and the stepping pass steps every listed run in order. A run added
 // while stepping (a follower restarted by a step) is stepped in the same pass unless its
 // control was stepped in it already; then it waits for the deferred pass.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -51,6 +52,8 @@ class TEffectList {
   void StepRuns();
   void Sweep();
   void PumpMouse();
+  // Frees the earliest listed run that `matches`.
+  void FreeFirst(const std::function<bool(const TEffectObject&)>& matches);
 
   std::vector<std::unique_ptr<TEffectObject>> FList;
   TCustomLayerForm* FLayerForm;
