@@ -79,6 +79,7 @@ TBitmaps32List::TBitmaps32List(platform::TComponent* AOwner)
     : platform::TComponent(AOwner), FImages(std::make_unique<TBitmap32Collection>(this)) {}
 
 TBitmaps32List::~TBitmaps32List() {
+  *FAlive = false;
   while (!FLinks.empty()) UnRegisterChanges(FLinks.back());
   // Pictures go without telling anyone: there is nobody left to tell.
   FImages.reset();
@@ -105,15 +106,19 @@ void TBitmaps32List::UnRegisterChanges(TChangeLink* Link) {
 
 void TBitmaps32List::Change() {
   // By index, re-reading the size; `next` is kept right by UnRegisterChanges while a
-  // callback runs.
+  // callback runs. A callback may also destroy the list: nothing of it is touched then.
+  const std::shared_ptr<bool> alive = FAlive;
   std::size_t next = 0;
   FWalks.push_back(&next);
   struct Done {
     std::vector<std::size_t*>& walks;
-    ~Done() { walks.pop_back(); }
-  } done{FWalks};
-  while (next < FLinks.size()) FLinks[next++]->Change();
-  OnChanged(this);
+    const std::shared_ptr<bool>& alive;
+    ~Done() {
+      if (*alive) walks.pop_back();
+    }
+  } done{FWalks, alive};
+  while (*alive && next < FLinks.size()) FLinks[next++]->Change();
+  if (*alive) OnChanged(this);
 }
 
 void TBitmaps32List::Assign(const platform::TPersistent* Source) {

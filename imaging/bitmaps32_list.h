@@ -86,6 +86,8 @@ class TBitmaps32List : public platform::TComponent {
   // The position of every Change walking FLinks now (nested ones too): removing a link
   // shifts those positions so that no walk skips the link that moved into its place.
   std::vector<std::size_t*> FWalks;
+  // Shared with every Change walking the links, so that a walk can tell the list is gone.
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
   std::unique_ptr<TBitmap32Collection> FImages;
 };
 

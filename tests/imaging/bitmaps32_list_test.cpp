@@ -163,6 +163,26 @@ TEST(TBitmaps32List, LinksThatLeaveWhileBeingToldMakeNoOtherLinkMissTheChange) {
   }
 }
 
+TEST(TBitmaps32List, ALinkThatDestroysTheListEndsTheWalkWithoutTouchingIt) {
+  auto list = platform::MakeComponent<TBitmaps32List>(nullptr);
+  TChangeLink first, second;
+  std::vector<std::string> seen;
+  first.OnChange = [&] {
+    seen.push_back("first");
+    list.reset();  // the owner lets the list go from inside its change
+  };
+  second.OnChange = [&] { seen.push_back("second"); };
+  list->RegisterChanges(&first);
+  list->RegisterChanges(&second);
+  bool changed = false;
+  list->OnChanged = platform::TNotifyEvent([&](platform::TObject*) { changed = true; });
+  list->Images()->Add();
+  EXPECT_EQ(seen, std::vector<std::string>{"first"});
+  EXPECT_FALSE(changed);
+  EXPECT_EQ(first.Sender, nullptr);
+  EXPECT_EQ(second.Sender, nullptr);
+}
+
 TEST(TBitmaps32List, BadIndicesAndAssignments) {
   Fixture f;
   f.list->Images()->Add();
