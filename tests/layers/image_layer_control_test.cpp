@@ -18,11 +18,6 @@ namespace {
 using namespace layers;
 using namespace imaging;
 
-std::uint32_t PixelAt(const TBitmap32& b, int x, int y) {
-  std::uint32_t v;
-  std::memcpy(&v, b.Image().Bits() + static_cast<std::ptrdiff_t>(y) * b.Image().Stride() + 4 * x, 4);
-  return v;
-}
 void SetPixelAt(TBitmap32& b, int x, int y, std::uint32_t v) {
   std::memcpy(b.Image().Bits() + static_cast<std::ptrdiff_t>(y) * b.Image().Stride() + 4 * x, &v, 4);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -140,6 +141,13 @@ class LayerFormFixture : public testing_support::SimulatedDesktopFixture {
   layers::TLayerForm* form_ = nullptr;
   EventLog log_;
 };
+
+// The B,G,R,A pixel at (x, y) as one little-endian word.
+inline std::uint32_t PixelAt(const imaging::TBitmap32& b, int x, int y) {
+  std::uint32_t v;
+  std::memcpy(&v, b.Image().Bits() + static_cast<std::ptrdiff_t>(y) * b.Image().Stride() + 4 * x, 4);
+  return v;
+}
 
 inline std::string Hex(std::uint32_t v) {
   char buf[16];
