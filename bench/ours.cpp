@@ -14,14 +14,6 @@ namespace gfx = platform::graphics;
 
 namespace {
 
-void Load(imaging::TBitmap32& bitmap, const Picture& p) {
-  bitmap.SetSize(p.width, p.height);
-  gfx::BitmapData data;
-  bitmap.Image().LockBits(gfx::ImageLockMode::Write, &data);
-  for (int y = 0; y < p.height; ++y) std::memcpy(data.Scan0 + y * data.Stride, p.px.data() + y * p.width, p.width * 4);
-  bitmap.Image().UnlockBits(&data);
-}
-
 Picture Read(imaging::TBitmap32& bitmap) {
   Picture p(bitmap.Width(), bitmap.Height());
   gfx::BitmapData data;
@@ -83,6 +75,14 @@ Picture OursFrame::Result() const {
   Picture p(m_state->dib.Width(), m_state->dib.Height());
   if (m_state->dib.Data()) std::memcpy(p.px.data(), m_state->dib.Data(), p.px.size() * 4);
   return p;
+}
+
+void Load(imaging::TBitmap32& bitmap, const Picture& p) {
+  bitmap.SetSize(p.width, p.height);
+  gfx::BitmapData data;
+  bitmap.Image().LockBits(gfx::ImageLockMode::Write, &data);
+  for (int y = 0; y < p.height; ++y) std::memcpy(data.Scan0 + y * data.Stride, p.px.data() + y * p.width, p.width * 4);
+  bitmap.Image().UnlockBits(&data);
 }
 
 }  // namespace bench

@@ -5,7 +5,14 @@
 
 #include "bench_pictures.h"
 
+namespace imaging {
+class TBitmap32;
+}
+
 namespace bench {
+
+// Gives `bitmap` the size and pixels of `p`.
+void Load(imaging::TBitmap32& bitmap, const Picture& p);
 
 // The whole source scaled into a fresh width x height holder with interpolation mode
 // `mode` (the imaging service's value, -1 .. 7), as a zoom button scales its picture.

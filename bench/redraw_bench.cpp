@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "frame_scene.h"
+#include "ours.h"
 #include "layers/custom_layer_control.h"
 #include "layers/layer_form.h"
 #include "platform/components/form.h"
@@ -61,13 +62,7 @@ OursRedraw::OursRedraw(const FrameScene& scene) : m_state(std::make_unique<State
     auto* control = platform::NewComponent<layers::TCustomLayerControl>(*m_state->host);
     control->SetBounds(l.x, l.y, l.picture.width, l.picture.height);
     control->SetAlphaValue(static_cast<std::uint8_t>(l.alpha));
-    imaging::TBitmap32& bitmap = control->LayerBitmap();
-    bitmap.SetSize(l.picture.width, l.picture.height);
-    gfx::BitmapData data;
-    bitmap.Image().LockBits(gfx::ImageLockMode::Write, &data);
-    for (int y = 0; y < l.picture.height; ++y)
-      std::memcpy(data.Scan0 + y * data.Stride, l.picture.px.data() + y * l.picture.width, l.picture.width * 4);
-    bitmap.Image().UnlockBits(&data);
+    Load(control->LayerBitmap(), l.picture);
     control->SetLayerForm(m_state->form);
   }
   m_state->form->Loaded();

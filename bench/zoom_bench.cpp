@@ -15,6 +15,7 @@
 #include "layers/layer_form.h"
 #include "layers/layer_messages.h"
 #include "layers/stretch_button_layer_control.h"
+#include "ours.h"
 #include "platform/components/form.h"
 #include "platform/desktop/simulated_desktop.h"
 #include "platform/windows/window_system.h"
@@ -23,8 +24,6 @@
 namespace bench {
 
 namespace {
-
-namespace gfx = platform::graphics;
 
 constexpr int kPictureSide = 128;
 constexpr float kRest = 0.75f;
@@ -38,14 +37,6 @@ class QuietDesktop : public platform::SimulatedDesktop {
  public:
   bool PresentLayered(platform::HWND, const platform::LayeredFrame&) override { return true; }
 };
-
-void Load(imaging::TBitmap32& bitmap, const Picture& p) {
-  bitmap.SetSize(p.width, p.height);
-  gfx::BitmapData data;
-  bitmap.Image().LockBits(gfx::ImageLockMode::Write, &data);
-  for (int y = 0; y < p.height; ++y) std::memcpy(data.Scan0 + y * data.Stride, p.px.data() + y * p.width, p.width * 4);
-  bitmap.Image().UnlockBits(&data);
-}
 
 // The launcher's window in its expanded look: the panel and six zoom buttons at rest.
 class Dock {
