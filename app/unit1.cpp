@@ -1,11 +1,22 @@
 #include "app/unit1.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <limits>
+#include <memory>
 
+#include "imaging/bitmaps32_list.h"
+#include "imaging/load_from_file.h"
+#include "layers/image_layer_control.h"
+#include "layers/layer_form.h"
+#include "layers/stretch_button_layer_control.h"
+#include "layers/text_layer_control.h"
 #include "platform/components/class_info.h"
+#include "platform/components/popup_menu.h"
 #include "platform/runtime/ini_file.h"
 #include "platform/runtime/sysutils.h"
+#include "platform/windows/shell.h"
 
 namespace app {
 namespace {
@@ -49,13 +60,42 @@ float NarrowOrDefault(double value, double def) {
   return static_cast<float>(value);
 }
 
+bool IsRegularFile(const std::string& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 }  // namespace
 
 const platform::ClassInfo& TForm1::StaticClass() {
-  static const platform::ClassInfo info = platform::ClassBuilder<TForm1>("TForm1", &platform::TForm::StaticClass())
-                                              .Method("FormCreate", &TForm1::FormCreate)
-                                              .Method("FormDestroy", &TForm1::FormDestroy)
-                                              .Build();
+  using C = TForm1;
+  static const platform::ClassInfo info =
+      platform::ClassBuilder<C>("TForm1", &platform::TForm::StaticClass())
+          .Field("ImageLayerControl2", &C::ImageLayerControl2)
+          .Field("ImageLayerControl1", &C::ImageLayerControl1)
+          .Field("StretchButtonLayerControl1", &C::StretchButtonLayerControl1)
+          .Field("StretchButtonLayerControl2", &C::StretchButtonLayerControl2)
+          .Field("StretchButtonLayerControl3", &C::StretchButtonLayerControl3)
+          .Field("StretchButtonLayerControl4", &C::StretchButtonLayerControl4)
+          .Field("StretchButtonLayerControl5", &C::StretchButtonLayerControl5)
+          .Field("StretchButtonLayerControl6", &C::StretchButtonLayerControl6)
+          .Field("TextLayerControl1", &C::TextLayerControl1)
+          .Field("LayerForm1", &C::LayerForm1)
+          .Field("Bitmaps32List1", &C::Bitmaps32List1)
+          .Field("PopupMenu1", &C::PopupMenu1)
+          .Field("Button1", &C::Button1)
+          .Field("N2", &C::N2)
+          .Field("Close1", &C::Close1)
+          .Field("Bitmaps32List2", &C::Bitmaps32List2)
+          .Method("FormCreate", &C::FormCreate)
+          .Method("FormDestroy", &C::FormDestroy)
+          .Method("FormShow", &C::FormShow)
+          .Method("LayerForm1ChangeCurrentControl", &C::LayerForm1ChangeCurrentControl)
+          .Method("StretchButtonLayerControl1EffectEnd", &C::StretchButtonLayerControl1EffectEnd)
+          .Method("ImageLayerControl1MouseUp", &C::ImageLayerControl1MouseUp)
+          .Method("Button1Click", &C::Button1Click)
+          .Method("Close1Click", &C::Close1Click)
+          .Build();
   return info;
 }
 
@@ -63,9 +103,21 @@ TForm1::TForm1(platform::TComponent* AOwner) : platform::TForm(AOwner) {}
 
 std::string TForm1::ConfigFileName() { return platform::ExeFolder() + "config.ini"; }
 
+std::string TForm1::PictureFolder() { return platform::ExeFolder() + "picture/"; }
+
+std::optional<std::string> TForm1::PicturePath(const std::string& Picture) {
+  // The folder is the one place pictures are read from: a name that could lead out of it
+  // (absolute, "../x", "sub/../../x") names no picture.
+  if (Picture.empty() || Picture == "." || Picture == ".." || Picture.find_first_of(std::string("/\0", 2)) != std::string::npos)
+    return std::nullopt;
+  return PictureFolder() + Picture;
+}
+
 void TForm1::FormCreate(platform::TObject*) {
-  // The zoom buttons take their records once the window holds them.
-  for (TButtonSettings& b : FButtons) b.Control = nullptr;
+  layers::TStretchButtonLayerControl* const buttons[ButtonCount] = {
+      StretchButtonLayerControl1, StretchButtonLayerControl2, StretchButtonLayerControl3,
+      StretchButtonLayerControl4, StretchButtonLayerControl5, StretchButtonLayerControl6};
+  for (int i = 0; i < ButtonCount; ++i) FButtons[static_cast<size_t>(i)].Control = buttons[i];
   FNeighbour1 = nullptr;
   FNeighbour2 = nullptr;
   ReadConfig();
@@ -96,6 +148,110 @@ void TForm1::WriteConfig() {
   ini.UpdateFile();
 }
 
-void RegisterLauncherClasses() { platform::RegisterClass(TForm1::StaticClass()); }
+void TForm1::FormShow(platform::TObject*) {
+  LayerForm1->SetFormNormalState(layers::fsLeft);
+  ImageLayerControl1->Effect()->SetImage(1);  // collapsed: the narrow strip
+  ApplyConfig();
+  LoadPictures();
+}
+
+void TForm1::ApplyConfig() {
+  for (const TButtonSettings& b : FButtons) {
+    layers::TStretchButton* E = b.Control->Effect();
+    E->SetStretchNormal(b.Normal_state);
+    E->SetStretchOver(b.Raised_state);
+    E->SetStretchDown(b.Raised_state);
+    // Both are one byte wide on the button: only the low 8 bits arrive (300 becomes 44).
+    E->SetEffectCountStep(static_cast<std::uint8_t>(b.Effect_count_step));
+    E->SetInterpolationStyle(static_cast<imaging::TInterpolationStyle>(static_cast<std::uint8_t>(b.Interpolation_Style)));
+    b.Control->SetHint(b.Hint.str());
+  }
+}
+
+void TForm1::LoadPictures() {
+  Bitmaps32List2->Images()->Clear();
+  for (const TButtonSettings& b : FButtons) {
+    imaging::TBitmap32Item* item = Bitmaps32List2->Images()->Add();
+    if (const std::optional<std::string> path = PicturePath(b.Picture.str())) LoadPictureFile(*item->Bitmap32(), *path);
+  }
+}
+
+void TForm1::LoadPictureFile(imaging::TBitmap32& Bitmap, const std::string& Path) {
+  if (!IsRegularFile(Path)) return;
+  std::unique_ptr<platform::graphics::Image> image;
+  if (!imaging::LoadFromFile(image, Path)) return;
+  Bitmap.AssignImage(image.get());
+}
+
+void TForm1::LayerForm1ChangeCurrentControl(platform::TObject*) {
+  layers::TCustomLayerControl* const C = LayerForm1->CurrentControl();
+  ImageLayerControl2->SetVisible(false);
+  TextLayerControl1->SetVisible(false);
+  if (!C || C == ImageLayerControl2 || C == TextLayerControl1) {
+    for (const TButtonSettings& b : FButtons) b.Control->SetVisible(false);
+    ImageLayerControl1->Effect()->SetImage(1);
+    return;
+  }
+  if (dynamic_cast<layers::TImageLayerControl*>(C)) {
+    for (const TButtonSettings& b : FButtons) b.Control->Effect()->SetStretchNormal(b.Normal_state);
+  } else if (auto* hovered = dynamic_cast<layers::TStretchButtonLayerControl*>(C)) {
+    const int t = hovered->GetTag();
+    hovered->Effect()->SetStretchNormal(FButtons[static_cast<size_t>(t)].Elevated_state);
+    // The top button's only neighbour is the first, the bottom button's the second.
+    FNeighbour1 = t > 0 ? FButtons[static_cast<size_t>(t - 1)].Control : nullptr;
+    FNeighbour2 = t < ButtonCount - 1 ? FButtons[static_cast<size_t>(t + 1)].Control : nullptr;
+    for (int k : {t - 1, t + 1}) {
+      if (k >= 0 && k < ButtonCount) {
+        const TButtonSettings& n = FButtons[static_cast<size_t>(k)];
+        n.Control->Effect()->SetStretchNormal(n.Elevated_state);
+      }
+    }
+    hovered->OnEffectEnd = platform::TNotifyEvent([this](platform::TObject* Sender) { StretchButtonLayerControl1EffectEnd(Sender); },
+                                                  "StretchButtonLayerControl1EffectEnd");
+    for (const TButtonSettings& b : FButtons) {
+      if (b.Control == hovered) continue;
+      b.Control->OnEffectEnd.Clear();
+      if (b.Control != FNeighbour1 && b.Control != FNeighbour2) b.Control->Effect()->SetStretchNormal(b.Normal_state);
+    }
+  }
+  for (const TButtonSettings& b : FButtons) b.Control->SetVisible(true);
+  ImageLayerControl1->Effect()->SetImage(0);  // expanded: the wide panel
+}
+
+void TForm1::StretchButtonLayerControl1EffectEnd(platform::TObject* Sender) {
+  auto* S = dynamic_cast<layers::TStretchButtonLayerControl*>(Sender);
+  if (!S || S->Hint().empty()) return;
+  ImageLayerControl2->SetTop(S->Top() + (S->Height() - ImageLayerControl2->Height()) / 2);
+  TextLayerControl1->SetTop(ImageLayerControl2->Top() + (ImageLayerControl2->Height() - TextLayerControl1->Height()) / 2 - 2);
+  TextLayerControl1->SetCaption(S->Hint());
+  const bool V = S->Visible() && S == LayerForm1->CurrentControl();
+  ImageLayerControl2->SetVisible(V);
+  TextLayerControl1->SetVisible(V);
+}
+
+void TForm1::ImageLayerControl1MouseUp(platform::TObject* Sender, platform::TMouseButton Button, platform::TShiftState,
+                                       int, int) {
+  if (Button == platform::mbRight) {
+    if (auto* S = dynamic_cast<layers::TCustomLayerControl*>(Sender)) S->ShowPopupMenu();
+    return;
+  }
+  if (auto* S = dynamic_cast<layers::TStretchButtonLayerControl*>(Sender)) {
+    const std::string command = FButtons[static_cast<size_t>(S->GetTag())].Command.str();
+    // What cannot be opened fails silently, as the shell decides.
+    if (!command.empty()) platform::ShellExecuteOpen(command);
+  }
+}
+
+// The settings editor comes with its own window; until then the item does nothing.
+void TForm1::Button1Click(platform::TObject*) {}
+
+void TForm1::Close1Click(platform::TObject*) { Close(); }
+
+void RegisterLauncherClasses() {
+  layers::RegisterLayerClasses();
+  imaging::RegisterImagingClasses();
+  platform::RegisterMenuClasses();
+  platform::RegisterClass(TForm1::StaticClass());
+}
 
 }  // namespace app

@@ -1,11 +1,27 @@
 #pragma once
-// The launcher window: the table of six button records and the settings file beside the
-// executable.
+// The launcher window: the table of six button records, the settings file beside the
+// executable, and what the dock does with the mouse.
 #include <array>
+#include <optional>
 #include <string>
 
 #include "app/button_settings.h"
 #include "platform/components/form.h"
+#include "platform/components/graphic_control.h"
+
+namespace imaging {
+class TBitmap32;
+class TBitmaps32List;
+}  // namespace imaging
+namespace layers {
+class TImageLayerControl;
+class TLayerForm;
+class TTextLayerControl;
+}  // namespace layers
+namespace platform {
+class TMenuItem;
+class TPopupMenu;
+}  // namespace platform
 
 namespace app {
 
@@ -16,13 +32,50 @@ class TForm1 : public platform::TForm {
 
   explicit TForm1(platform::TComponent* AOwner);
 
+  // Components of the stored form, in its order (which is the z-order); owned by the form.
+  layers::TImageLayerControl* ImageLayerControl2 = nullptr;  // hint bubble
+  layers::TImageLayerControl* ImageLayerControl1 = nullptr;  // the panel
+  layers::TStretchButtonLayerControl* StretchButtonLayerControl1 = nullptr;
+  layers::TStretchButtonLayerControl* StretchButtonLayerControl2 = nullptr;
+  layers::TStretchButtonLayerControl* StretchButtonLayerControl3 = nullptr;
+  layers::TStretchButtonLayerControl* StretchButtonLayerControl4 = nullptr;
+  layers::TStretchButtonLayerControl* StretchButtonLayerControl5 = nullptr;
+  layers::TStretchButtonLayerControl* StretchButtonLayerControl6 = nullptr;
+  layers::TTextLayerControl* TextLayerControl1 = nullptr;  // hint text
+  layers::TLayerForm* LayerForm1 = nullptr;
+  imaging::TBitmaps32List* Bitmaps32List1 = nullptr;  // the built-in pictures
+  platform::TPopupMenu* PopupMenu1 = nullptr;
+  platform::TMenuItem* Button1 = nullptr;
+  platform::TMenuItem* N2 = nullptr;
+  platform::TMenuItem* Close1 = nullptr;
+  imaging::TBitmaps32List* Bitmaps32List2 = nullptr;  // the six button pictures
+
   void FormCreate(platform::TObject* Sender);
   void FormDestroy(platform::TObject* Sender);
+  void FormShow(platform::TObject* Sender);
+  void LayerForm1ChangeCurrentControl(platform::TObject* Sender);
+  void StretchButtonLayerControl1EffectEnd(platform::TObject* Sender);
+  void ImageLayerControl1MouseUp(platform::TObject* Sender, platform::TMouseButton Button, platform::TShiftState Shift,
+                                 int X, int Y);
+  void Button1Click(platform::TObject* Sender);
+  void Close1Click(platform::TObject* Sender);
 
   void ReadConfig();
   void WriteConfig();
+  // Pushes the records into the buttons; a value a button refuses stops it with the error.
+  void ApplyConfig();
+  // Rebuilds Bitmaps32List2 with the six pictures from the picture folder.
+  void LoadPictures();
+  // Loads one picture file into `Bitmap`; a missing or unreadable file leaves it as it is.
+  static void LoadPictureFile(imaging::TBitmap32& Bitmap, const std::string& Path);
+
   // The folder of the executable + "config.ini".
   static std::string ConfigFileName();
+  // The folder of the executable + "picture/".
+  static std::string PictureFolder();
+  // The path of a picture inside the picture folder; none for a name that is not a plain
+  // file name there (empty, ".", "..", or holding a path separator or a NUL).
+  static std::optional<std::string> PicturePath(const std::string& Picture);
 
   std::array<TButtonSettings, ButtonCount> FButtons{};
   layers::TStretchButtonLayerControl* FNeighbour1 = nullptr;

@@ -56,7 +56,15 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Run() {
-  if (FMainForm && !FTerminated) FMainForm->Show();
+  if (FMainForm && !FTerminated) {
+    // The first showing runs the main window's OnShow outside any loop: give it the same
+    // boundary the loop gives every message.
+    try {
+      FMainForm->Show();
+    } catch (const std::exception& e) {
+      HandleException(e);
+    }
+  }
   if (FTerminated) return;
   FWindows->desktop().RunLoop([this] { return FTerminated; });
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <limits>
 
 #include "platform/components/application.h"
@@ -101,15 +102,21 @@ void TForm::SetVisible(bool Value) {
   if (FShowing) return;  // Show from inside OnShow
   FShowing = true;
   const std::shared_ptr<bool> alive = FAlive;
+  // A handler that fails still leaves the window shown (what it did so far stays done), and
+  // its error goes on to the caller's report.
+  std::exception_ptr failure;
   try {
     OnShow(this);
   } catch (...) {
-    if (*alive) FShowing = false;
-    throw;
+    failure = std::current_exception();
   }
-  if (!*alive) return;
+  if (!*alive) {
+    if (failure) std::rethrow_exception(failure);
+    return;
+  }
   FShowing = false;
   if (FHandle && FWindowState != wsMinimized) ShowWindow(FHandle, SW_SHOW);
+  if (failure) std::rethrow_exception(failure);
 }
 
 void TForm::Close() {
@@ -127,8 +134,13 @@ void TForm::Close() {
 
 int TForm::ShowModal() {
   FModalResult = mrNone;
-  Show();
   const std::shared_ptr<bool> alive = FAlive;
+  try {
+    Show();
+  } catch (...) {
+    if (*alive) Hide();  // no loop runs for a dialog whose showing failed
+    throw;
+  }
   WindowSystem::Current().desktop().RunLoop([this, alive] {
     return !*alive || FModalResult != mrNone || !Visible() || (Application && Application->Terminated());
   });
