@@ -194,18 +194,18 @@ void TForm1::LayerForm1ChangeCurrentControl(platform::TObject*) {
   }
   if (dynamic_cast<layers::TImageLayerControl*>(C)) {
     for (const TButtonSettings& b : FButtons) b.Control->Effect()->SetStretchNormal(b.Normal_state);
-  } else if (auto* hovered = dynamic_cast<layers::TStretchButtonLayerControl*>(C)) {
+  } else if (auto* hovered = dynamic_cast<layers::TStretchButtonLayerControl*>(C);
+             hovered && hovered->GetTag() >= 0 && hovered->GetTag() < ButtonCount) {
     const int t = hovered->GetTag();
     hovered->Effect()->SetStretchNormal(FButtons[static_cast<size_t>(t)].Elevated_state);
-    // The top button's only neighbour is the first, the bottom button's the second.
-    FNeighbour1 = t > 0 ? FButtons[static_cast<size_t>(t - 1)].Control : nullptr;
-    FNeighbour2 = t < ButtonCount - 1 ? FButtons[static_cast<size_t>(t + 1)].Control : nullptr;
-    for (int k : {t - 1, t + 1}) {
-      if (k >= 0 && k < ButtonCount) {
-        const TButtonSettings& n = FButtons[static_cast<size_t>(k)];
-        n.Control->Effect()->SetStretchNormal(n.Elevated_state);
-      }
-    }
+    // The top button's only neighbour goes into the first slot, the bottom button's into
+    // the second; each neighbour takes the factor of its own record.
+    const auto neighbour = [this](int k) { return FButtons[static_cast<size_t>(k)].Control; };
+    const int last = ButtonCount - 1;
+    FNeighbour1 = t == 0 ? neighbour(1) : t == last ? nullptr : neighbour(t - 1);
+    FNeighbour2 = t == 0 ? nullptr : t == last ? neighbour(last - 1) : neighbour(t + 1);
+    for (layers::TStretchButtonLayerControl* n : {FNeighbour1, FNeighbour2})
+      if (n) n->Effect()->SetStretchNormal(FButtons[static_cast<size_t>(n->GetTag())].Elevated_state);
     hovered->OnEffectEnd = platform::TNotifyEvent([this](platform::TObject* Sender) { StretchButtonLayerControl1EffectEnd(Sender); },
                                                   "StretchButtonLayerControl1EffectEnd");
     for (const TButtonSettings& b : FButtons) {
@@ -235,7 +235,8 @@ void TForm1::ImageLayerControl1MouseUp(platform::TObject* Sender, platform::TMou
     if (auto* S = dynamic_cast<layers::TCustomLayerControl*>(Sender)) S->ShowPopupMenu();
     return;
   }
-  if (auto* S = dynamic_cast<layers::TStretchButtonLayerControl*>(Sender)) {
+  auto* S = dynamic_cast<layers::TStretchButtonLayerControl*>(Sender);
+  if (S && S->GetTag() >= 0 && S->GetTag() < ButtonCount) {
     const std::string command = FButtons[static_cast<size_t>(S->GetTag())].Command.str();
     // What cannot be opened fails silently, as the shell decides.
     if (!command.empty()) platform::ShellExecuteOpen(command);

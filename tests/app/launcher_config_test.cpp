@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "app/program.h"
 #include "app/unit1.h"
+#include "tests/app/launcher_fixture.h"
 #include "imaging/custom_log.h"
 #include "platform/components/application.h"
 #include "platform/desktop/simulated_desktop.h"
@@ -34,53 +34,7 @@ std::string DefaultSection(int i) {
          "Hint=\n";
 }
 
-// The program staged in a folder of its own: the settings file is read when the window is
-// created and written when the application ends.
-class Launcher : public ::testing::Test {
- protected:
-  void SetUp() override {
-    savedSeparator_ = platform::FormatSettings().DecimalSeparator;
-    platform::FormatSettings().DecimalSeparator = '.';
-    platform::OverrideExeFolder(dir_.path());
-  }
-  void TearDown() override {
-    app_.reset();
-    platform::OverrideExeFolder("");
-    platform::FormatSettings().DecimalSeparator = savedSeparator_;
-  }
-
-  TForm1* Start() {
-    auto desktop = std::make_unique<SimulatedDesktop>();
-    desktop_ = desktop.get();
-    app_ = std::make_unique<TApplication>(std::move(desktop));
-    InitApplication(*app_);
-    return app_->CreateForm<TForm1>();
-  }
-  // Ends the program the way the session does (or, with `fromMenu`, as "Close" does); the
-  // settings are written as it goes.
-  void End(bool fromMenu = false) {
-    app_->Run();
-    if (fromMenu) {
-      app_->MainForm()->Close();
-    } else {
-      desktop_->TriggerEndSession();
-    }
-    EXPECT_TRUE(app_->Terminated());
-    // The application destroys its forms first, as here, while its desktop still shows reports.
-    testing::internal::CaptureStderr();
-    app_->RemoveComponent(app_->MainForm()).reset();
-    stderr_ = testing::internal::GetCapturedStderr();
-    reports_ = desktop_->ErrorReports();
-    app_.reset();
-  }
-
-  TempFolder dir_;
-  std::unique_ptr<TApplication> app_;
-  SimulatedDesktop* desktop_ = nullptr;
-  std::vector<SimulatedDesktop::ErrorReport> reports_;
-  std::string stderr_;
-  char savedSeparator_ = '.';
-};
+using Launcher = LauncherFixture;
 
 TEST_F(Launcher, FirstStartGivesDefaultsAndEndingWritesAllSixSections) {
   TForm1* form = Start();

@@ -1,0 +1,77 @@
+#pragma once
+// The program staged in a folder of its own on the simulated desktop (one 1920 x 1080
+// monitor with a 40-pixel task bar): the settings file is read when the window is created,
+// the pictures when it is shown, and the settings are written when the application ends.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "app/unit1.h"
+#include "platform/components/application.h"
+#include "platform/desktop/simulated_desktop.h"
+#include "platform/runtime/sysutils.h"
+#include "tests/support/simulated_desktop_fixture.h"
+#include "tests/support/temp_folder.h"
+
+namespace app {
+
+class LauncherFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedSeparator_ = platform::FormatSettings().DecimalSeparator;
+    platform::FormatSettings().DecimalSeparator = '.';
+    platform::OverrideExeFolder(dir_.path());
+  }
+  void TearDown() override {
+    app_.reset();
+    platform::OverrideExeFolder("");
+    platform::FormatSettings().DecimalSeparator = savedSeparator_;
+  }
+
+  // Creates the launcher window (the settings are read); nothing is shown yet.
+  TForm1* Start() {
+    auto desktop = std::make_unique<platform::SimulatedDesktop>();
+    desktop_ = desktop.get();
+    desktop_->SetSingleMonitor(1920, 1080, 40);
+    app_ = std::make_unique<platform::TApplication>(std::move(desktop));
+    InitApplication(*app_);
+    return app_->CreateForm<TForm1>();
+  }
+  // Creates the window and runs the loop until it has nothing more to do: the window is
+  // shown and its first frames are on the screen.
+  TForm1* StartAndShow() {
+    TForm1* form = Start();
+    app_->Run();
+    return form;
+  }
+  // Ends the program the way the session does (or, with `fromMenu`, as "Close" does); the
+  // settings are written as it goes.
+  void End(bool fromMenu = false) {
+    app_->Run();
+    if (fromMenu) {
+      app_->MainForm()->Close();
+    } else {
+      desktop_->TriggerEndSession();
+    }
+    EXPECT_TRUE(app_->Terminated());
+    // The application destroys its forms first, as here, while its desktop still shows reports.
+    testing::internal::CaptureStderr();
+    app_->RemoveComponent(app_->MainForm()).reset();
+    stderr_ = testing::internal::GetCapturedStderr();
+    reports_ = desktop_->ErrorReports();
+    app_.reset();
+  }
+
+  testing_support::TempFolder dir_;
+  testing_support::SimulatedMenusInstalled menus_;
+  std::unique_ptr<platform::TApplication> app_;
+  platform::SimulatedDesktop* desktop_ = nullptr;
+  std::vector<platform::SimulatedDesktop::ErrorReport> reports_;
+  std::string stderr_;
+  char savedSeparator_ = '.';
+};
+
+}  // namespace app
