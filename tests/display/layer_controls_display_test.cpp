@@ -145,7 +145,8 @@ class LayerControlsDisplayTest : public testing::Test {
     host_->Show();
     ASSERT_TRUE(Xdotool("mousemove 1800 1000"));
     // The first frame is on the screen.
-    ASSERT_TRUE(PumpUntil([&] { return ButtonSize(Shot(""), 0).X == 64; }, 5000)) << "the dock never showed";
+    // Generous: a loaded machine can take seconds for the first screenshots.
+    ASSERT_TRUE(PumpUntil([&] { return ButtonSize(Shot(""), 0).X == 64; }, 20000)) << "the dock never showed";
   }
 
   void TearDown() override {
