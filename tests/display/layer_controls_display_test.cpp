@@ -144,8 +144,8 @@ class LayerControlsDisplayTest : public testing::Test {
     form_->Loaded();
     host_->Show();
     ASSERT_TRUE(Xdotool("mousemove 1800 1000"));
-    // The first frame is on the screen.
-    // Generous: a loaded machine can take seconds for the first screenshots.
+    // The first frame is on the screen (generous: on a loaded machine the first screenshots
+    // alone can take seconds).
     ASSERT_TRUE(PumpUntil([&] { return ButtonSize(Shot(""), 0).X == 64; }, 20000)) << "the dock never showed";
   }
 
