@@ -6,8 +6,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTreeView>
 
 #include "platform/desktop/qt_picture_preview.h"
 
@@ -47,6 +49,17 @@ void AddPreview(QFileDialog& dialog) {
   }
 }
 
+// The detailed list keeps the widths Qt gave its columns for a narrower dialog: the name
+// takes the room that is left, the others what they hold.
+void FitColumns(QFileDialog& dialog) {
+  auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (!list) return;
+  QHeaderView* header = list->header();
+  header->setStretchLastSection(false);
+  for (int i = 1; i < header->count(); ++i) header->setSectionResizeMode(i, QHeaderView::ResizeToContents);
+  header->setSectionResizeMode(0, QHeaderView::Stretch);
+}
+
 class QtFileDialogService : public FileDialogService {
  public:
   std::optional<FileDialogResult> Open(const FileDialogModel& model) override {
@@ -70,11 +83,14 @@ class QtFileDialogService : public FileDialogService {
     if (!model.DefaultExt.empty()) dialog.setDefaultSuffix(QString::fromLocal8Bit(model.DefaultExt.c_str()));
     if (!model.FileName.empty()) dialog.selectFile(FromPath(model.FileName));
     if (model.Preview) AddPreview(dialog);
+    FitColumns(dialog);
     dialog.setSizeGripEnabled(model.Resizable);
+    // Room for the list's columns beside the preview.
+    const QSize size = dialog.sizeHint().expandedTo(QSize(980, 540));
     if (model.Resizable) {
-      dialog.resize(dialog.sizeHint().expandedTo(QSize(820, 480)));
+      dialog.resize(size);
     } else {
-      dialog.setFixedSize(dialog.sizeHint().expandedTo(QSize(820, 480)));
+      dialog.setFixedSize(size);
     }
 
     open_ = &dialog;

@@ -118,13 +118,18 @@ class FileDialogDisplayTest : public testing::Test {
     ASSERT_TRUE(PumpUntil([&] { return returned_; }, 20000)) << "the dialog never closed";
   }
 
-  // A step that types `text` into the focused file-name field, then runs `keys`.
-  static Step TypeThen(std::string text, std::string keys) {
-    return [text, keys](const std::string& window, int) {
-      RunTool("xdotool windowfocus --sync " + window);
-      if (!text.empty()) RunTool("xdotool type --delay 5 '" + text + "'");
-      RunTool("xdotool key " + keys);
-      return true;
+  // A step that types `text` into the focused file-name field, then presses each key of
+  // `keys` in turn, five ticks apart, so that each is handled before the next comes.
+  static Step TypeThen(std::string text, std::vector<std::string> keys) {
+    return [text, keys](const std::string& window, int call) {
+      if (call == 0) {
+        RunTool("xdotool windowfocus --sync " + window);
+        if (!text.empty()) RunTool("xdotool type --delay 5 '" + text + "'");
+      }
+      if (call % 5 != 0) return false;
+      const std::size_t key = static_cast<std::size_t>(call / 5);
+      RunTool("xdotool key " + keys[key]);
+      return key + 1 == keys.size();
     };
   }
 
@@ -144,24 +149,30 @@ class FileDialogDisplayTest : public testing::Test {
 
 TEST_F(FileDialogDisplayTest, WhatTheUserTypesOrPressesDecidesWhatExecuteReturns) {
   const std::string dir = folder_.path();
+  const TOpenOptions sizing = OpenOptionBit(ofEnableSizing);
   const struct {
     const char* name;
     TOpenOptions options;
     std::string defaultExt;
+    std::string fileName;  // offered in the field when the dialog opens
+    int filterIndex;       // the pair selected when it opens; the user keeps it
     Step step;
     bool chosen;
     std::vector<std::string> files;
   } cases[] = {
-      {"full path and Return", OpenOptionBit(ofEnableSizing), "", TypeThen(dir + "wide.png", "Return"), true,
+      {"full path and Return", sizing, "", "", 1, TypeThen(dir + "wide.png", {"Return"}), true, {dir + "wide.png"}},
+      {"full path of a file that must exist and Return", OpenOptionBit(ofFileMustExist), "", "", 1,
+       TypeThen(dir + "small.png", {"Return"}), true, {dir + "small.png"}},
+      {"name without extension gets DefaultExt", sizing, "png", "", 1, TypeThen(dir + "wide", {"Return"}), true,
        {dir + "wide.png"}},
-      {"full path of a file that must exist and Return", OpenOptionBit(ofFileMustExist), "",
-       TypeThen(dir + "small.png", "Return"), true, {dir + "small.png"}},
-      {"name without extension gets DefaultExt", OpenOptionBit(ofEnableSizing), "png", TypeThen(dir + "wide", "Return"),
-       true, {dir + "wide.png"}},
-      {"several quoted names", OpenOptionBit(ofAllowMultiSelect), "",
-       TypeThen("\"small.png\" \"wide.png\"", "Return"), true, {dir + "small.png", dir + "wide.png"}},
-      {"Escape", OpenOptionBit(ofEnableSizing), "", TypeThen(dir + "wide.png", "Escape"), false, {}},
-      {"closed by the program", OpenOptionBit(ofEnableSizing), "",
+      {"several quoted names", OpenOptionBit(ofAllowMultiSelect), "", "", 1,
+       TypeThen("\"small.png\" \"wide.png\"", {"Return"}), true, {dir + "small.png", dir + "wide.png"}},
+      {"the offered name and Return, second filter", sizing, "", dir + "small.png", 2, TypeThen("", {"Return"}), true,
+       {dir + "small.png"}},
+      {"Escape", sizing, "", "", 1, TypeThen("", {"Escape"}), false, {}},
+      // The first Escape closes the list of completions under the field, the second the dialog.
+      {"typed name, then Escape twice", sizing, "", "", 2, TypeThen(dir + "wide.png", {"Escape", "Escape"}), false, {}},
+      {"closed by the program", sizing, "", "", 1,
        [](const std::string&, int) {
          CloseOpenFileDialog();
          return true;
@@ -172,7 +183,8 @@ TEST_F(FileDialogDisplayTest, WhatTheUserTypesOrPressesDecidesWhatExecuteReturns
     SCOPED_TRACE(c.name);
     dialog_->SetOptions(c.options);
     dialog_->SetDefaultExt(c.defaultExt);
-    const std::string before = dialog_->FileName();
+    dialog_->SetFileName(c.fileName);
+    dialog_->SetFilterIndex(c.filterIndex);
     OpenAndThen(c.step);
     EXPECT_LT(ticksWhileOpen_, 500) << "closed by the watchdog, not by the user";
     EXPECT_EQ(executed_, c.chosen);
@@ -180,8 +192,9 @@ TEST_F(FileDialogDisplayTest, WhatTheUserTypesOrPressesDecidesWhatExecuteReturns
       EXPECT_EQ(dialog_->Files(), c.files);
       EXPECT_EQ(dialog_->FileName(), c.files.front());
     } else {
-      EXPECT_EQ(dialog_->FileName(), before);
+      EXPECT_EQ(dialog_->FileName(), c.fileName);
     }
+    EXPECT_EQ(dialog_->FilterIndex(), c.filterIndex);
     // Our queue went on while the dialog was open: the message posted just before it
     // opened, and the timer.
     EXPECT_EQ(postedServed_, "while open");
@@ -199,14 +212,18 @@ TEST_F(FileDialogDisplayTest, ThePreviewShowsTheTypedPictureScaledToFit) {
       return false;
     }
     if (call < 10) return false;  // the field, the list and the preview catch up
-    shot = display_support::TakeScreenshot();
-    if (const char* folder = std::getenv("DOCK_DISPLAY_SHOTS"); folder && *folder)
-      RunTool(std::string("import -window root ") + folder + "/" +
-              (display_support::CompositorExpected() ? "composited-" : "plain-") + "file-dialog-preview.png");
-    RunTool("xdotool key Escape");
-    return true;
+    if (call == 10) {
+      shot = display_support::TakeScreenshot();
+      if (const char* folder = std::getenv("DOCK_DISPLAY_SHOTS"); folder && *folder)
+        RunTool(std::string("import -window root ") + folder + "/" +
+                (display_support::CompositorExpected() ? "composited-" : "plain-") + "file-dialog-preview.png");
+    }
+    // The first Escape closes the list of completions under the field, the second the dialog.
+    if (call == 10 || call == 15) RunTool("xdotool key Escape");
+    return call == 15;
   });
   EXPECT_FALSE(executed_);
+  EXPECT_LT(ticksWhileOpen_, 500) << "closed by the watchdog, not by the user";
   ASSERT_EQ(shot.Width, 1920) << "no screenshot was taken";
 
   // The 400 x 200 magenta picture, the only magenta on the screen: shrunk to the pane's
