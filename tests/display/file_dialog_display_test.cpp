@@ -93,8 +93,13 @@ class FileDialogDisplayTest : public testing::Test {
   void Tick() {
     if (!dialog_->IsOpen()) return;
     ++ticksWhileOpen_;
-    // Never hang the run: a dialog nobody closes is closed after 15 s.
-    if (ticksWhileOpen_ > 500) return CloseOpenFileDialog();
+    // Never hang the run: a dialog nobody closes is closed after 15 s, by the program and,
+    // should that fail, by Escape.
+    if (ticksWhileOpen_ > 500) {
+      CloseOpenFileDialog();
+      if (ticksWhileOpen_ % 50 == 0) RunTool("xdotool key Escape key Escape");
+      return;
+    }
     if (stepDone_) return;
     const std::string window = DialogWindow();
     if (window.empty()) return;  // not shown yet

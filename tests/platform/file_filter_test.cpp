@@ -4,21 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace platform {
-namespace {
 
-std::string Describe(const std::vector<FileFilter>& filters) {
-  std::string out;
-  for (const FileFilter& f : filters) {
-    out += "{'" + f.Description + "':";
-    for (const std::string& p : f.Patterns) out += " '" + p + "'";
-    out += "} ";
-  }
-  return out.empty() ? "(none)" : out;
+// How a failure shows a pair: {'Icons (*.ico)': '*.ico'}.
+void PrintTo(const FileFilter& f, std::ostream* out) {
+  *out << "{'" << f.Description << "':";
+  for (const std::string& p : f.Patterns) *out << " '" << p << "'";
+  *out << "}";
 }
+
+namespace {
 
 const char kPictureFilter[] =
     "All (*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf;*.png)|*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf;*.png|"
@@ -56,9 +55,7 @@ TEST(FileFilter, TextReadsIntoThePairsTheDialogLists) {
       {"a lone bar", "|", {}},
   };
   for (const auto& c : cases) {
-    const std::vector<FileFilter> got = ReadFileFilter(c.text);
-    EXPECT_EQ(got, c.expected) << c.name << ": read '" << c.text << "' as " << Describe(got) << ", expected "
-                               << Describe(c.expected);
+    EXPECT_EQ(ReadFileFilter(c.text), c.expected) << c.name << ": '" << c.text << "'";
   }
 }
 
