@@ -1,7 +1,8 @@
 // The open-picture dialog on a real X display: a path typed into the file-name field with
 // Return chooses it (a name without extension gets DefaultExt, several quoted names give
 // several files), Escape and the program's own Close choose nothing, our queue keeps being
-// served while the dialog is open, and the preview shows the typed picture scaled to fit.
+// served while the dialog is open, the preview shows the typed picture scaled to fit, and
+// ending the session is not held up by an open dialog.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -251,6 +252,17 @@ TEST_F(FileDialogDisplayTest, ThePreviewShowsTheTypedPictureScaledToFit) {
   EXPECT_LE(width, 220);
   EXPECT_NEAR(height, width / 2, 1);
   EXPECT_EQ(count, width * height);
+}
+
+TEST(FileDialogEndingTest, AnOpenDialogDoesNotHoldUpTheEndOfTheSession) {
+  testing_support::TempFolder dir;
+  // The menu's ending script serves any probe that writes "open" once its modal loop runs.
+  const std::string command =
+      std::string(DOCK_MENU_ENDING_SCRIPT) + " " + DOCK_DIALOG_ENDING_PROBE + " " + dir.path();
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  // The dialog was open when SIGTERM came; it closed as cancelled and the program ended.
+  EXPECT_EQ(dir.Read("log"), "open\nexecute returned false\nloop ended\nended\n") << dir.Read("probe.out");
+  EXPECT_EQ(dir.Read("status"), "0\n") << dir.Read("probe.out");
 }
 
 }  // namespace
