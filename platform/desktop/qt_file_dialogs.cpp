@@ -27,6 +27,7 @@ QString NameFilter(const FileFilter& filter) {
   return QString::fromLocal8Bit(filter.Description.c_str()) + QStringLiteral(" (") + patterns.join(u' ') + u')';
 }
 
+// Qt has no mode for several files that need not exist: several chosen files always exist.
 QFileDialog::FileMode ModeFor(const FileDialogModel& model) {
   if (model.AllowMultiSelect) return QFileDialog::ExistingFiles;
   return model.FileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile;
