@@ -154,13 +154,33 @@ class RowDelegate : public QStyledItemDelegate {
   }
 };
 
-// A click on the item that is selected already changes no selection, so Qt tells nothing
-// of it but `clicked`; the row selected when the button went down tells such a click apart.
-class PressWatcher : public QObject {
+// A list box whose selection only the user and the program make: Qt's own habit of making
+// the first row current when the list gets the keyboard focus is undone.
+class ListWidget : public QListWidget {
  public:
-  PressWatcher(QListWidget* list, HWND control) : QObject(list), list_(list), control_(control) {
+  using QListWidget::QListWidget;
+
+ protected:
+  void focusInEvent(QFocusEvent* e) override {
+    const QModelIndex before = currentIndex();
+    {
+      const QSignalBlocker blocker(this);
+      QListWidget::focusInEvent(e);
+      if (currentIndex() != before) selectionModel()->setCurrentIndex(before, QItemSelectionModel::NoUpdate);
+    }
+    viewport()->update();
+  }
+};
+
+// The user's selections of a list box: a change of the selection (a click, a key), and a
+// click on the item that is selected already, which changes nothing and so is told apart
+// by the row that was selected when the button went down.
+class SelectionWatcher : public QObject {
+ public:
+  SelectionWatcher(QListWidget* list, HWND control) : QObject(list), list_(list), control_(control) {
     list->viewport()->installEventFilter(this);
-    QObject::connect(list, &QListWidget::currentRowChanged, this, [this](int row) {
+    QObject::connect(list, &QListWidget::itemSelectionChanged, this, [this] {
+      const int row = SelectedRow();
       if (row >= 0) Post(control_, CN_USERSELECT, static_cast<WPARAM>(row));
     });
     QObject::connect(list, &QListWidget::clicked, this, [this](const QModelIndex& index) {
@@ -170,11 +190,16 @@ class PressWatcher : public QObject {
 
  protected:
   bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::MouseButtonPress) rowAtPress_ = list_->currentRow();
+    if (e->type() == QEvent::MouseButtonPress) rowAtPress_ = SelectedRow();
     return false;
   }
 
  private:
+  int SelectedRow() const {
+    const QList<QListWidgetItem*> selected = list_->selectedItems();
+    return selected.isEmpty() ? -1 : list_->row(selected.front());
+  }
+
   QListWidget* list_;
   HWND control_;
   int rowAtPress_ = -1;
@@ -213,10 +238,13 @@ QWidget* MakeWidget(ControlKind kind, HWND control, QWidget* parent) {
     }
     case ControlKind::Image: return new ImageWidget(parent);
     case ControlKind::ListBox: {
-      auto* list = new QListWidget(parent);
+      auto* list = new ListWidget(parent);
       list->setItemDelegate(new RowDelegate(list));
       list->setUniformItemSizes(true);
-      new PressWatcher(list, control);
+      list->setSelectionMode(QAbstractItemView::SingleSelection);
+      list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      list->setTextElideMode(Qt::ElideNone);  // a long item is cut at the edge
+      new SelectionWatcher(list, control);
       return list;
     }
     case ControlKind::Edit: {
@@ -371,7 +399,15 @@ void QtControls::Apply(HWND control, const ControlState& s) {
       }
       const bool itemsChanged = first || s.Items != last.Items;
       if (itemsChanged) SetItems(list, s.Items);
-      if (itemsChanged || s.ItemIndex != last.ItemIndex) list->setCurrentRow(s.ItemIndex);
+      if (itemsChanged || s.ItemIndex != last.ItemIndex) {
+        if (s.ItemIndex < 0) {
+          list->clearSelection();
+          list->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        } else {
+          list->setCurrentRow(s.ItemIndex);
+        }
+        list->viewport()->update();
+      }
       break;
     }
     case ControlKind::Edit:

@@ -30,6 +30,7 @@ class TProbeDialog : public TForm {
   static const ClassInfo& StaticClass() {
     using C = TProbeDialog;
     static const ClassInfo info = ClassBuilder<C>("TProbeDialog", &TForm::StaticClass())
+                                      .Field("ScrollBox1", &C::ScrollBox1)
                                       .Field("Image1", &C::Image1)
                                       .Field("ListBox1", &C::ListBox1)
                                       .Field("Edit1", &C::Edit1)
@@ -46,6 +47,7 @@ class TProbeDialog : public TForm {
   const ClassInfo& GetClass() const override { return StaticClass(); }
   using TForm::TForm;
 
+  TScrollBox* ScrollBox1 = nullptr;
   TImage* Image1 = nullptr;
   TListBox* ListBox1 = nullptr;
   TEdit* Edit1 = nullptr;
