@@ -289,6 +289,13 @@ TEST_F(DialogDisplayTest, RealInputReachesTheControlsThroughTheQueue) {
   // Centred on the 1920 x 1080 screen.
   EXPECT_EQ(dialog_->Left(), (1920 - 481) / 2);
   EXPECT_EQ(dialog_->Top(), (1080 - 330) / 2);
+  // "Tahoma" is not on this desktop: its sans-serif face stands in at 16 pixels, so the
+  // auto-sized label is one line of about 16 pixels plus the face's leading.
+  const auto* label10 = dynamic_cast<TLabel*>(dialog_->FindComponent("Label10"));
+  ASSERT_NE(label10, nullptr);
+  EXPECT_GE(label10->Height(), 16);
+  EXPECT_LE(label10->Height(), 22);
+  EXPECT_GT(label10->Width(), 17 * 7) << "17 characters of a 16-pixel face";
   Shot("dialog-shown");
   const display_support::Screenshot shown = display_support::TakeScreenshot();
   // The header is grey, the checker's top-left square silver, its neighbour white.

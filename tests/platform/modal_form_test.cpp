@@ -118,6 +118,47 @@ TEST_F(ModalFormTest, ADialogThatFreesItselfIsReadableUntilTheQueueIsServed) {
   dialog_ = nullptr;
 }
 
+TEST_F(ModalFormTest, AFormClosedOutsideAModalLoopHidesAndIsReleasedLater) {
+  dialog_->closeAction = caFree;
+  dialog_->Show();
+  dialog_->Close();
+  EXPECT_FALSE(dialog_->Visible());
+  EXPECT_EQ(main_->FindComponent("Dialog"), dialog_);
+  Pump();
+  EXPECT_EQ(main_->FindComponent("Dialog"), nullptr);
+  dialog_ = nullptr;
+}
+
+TEST_F(ModalFormTest, ADialogOpenedFromAHandlerRunsItsLoopInsideThatHandler) {
+  // As the launcher's menu item does: the dialog is opened while a message is served.
+  std::vector<std::string> seen;
+  const HWND opener = [&] {
+    WindowParams params;
+    params.kind = WindowParams::Kind::Utility;
+    return CreateWindowHandle(params, [&](TMessage& m) {
+      if (m.Msg == WM_USER) {
+        seen.push_back("opening");
+        seen.push_back("result " + std::to_string(dialog_->ShowModal()));
+        seen.push_back("Edit1 " + dialog_->Edit1->Text());
+      } else {
+        seen.push_back("served " + std::to_string(m.WParam));
+      }
+    });
+  }();
+  PostMessage(opener, WM_USER, 0, 0);
+  PostMessage(opener, WM_USER + 1, 1, 0);  // waits behind the opener: served in the dialog's loop
+  desktop().SetLoopDriver([&](int depth) {
+    seen.push_back("user at depth " + std::to_string(depth));
+    if (depth != 2 || !dialog_->Visible() || dialog_->ModalResult() != mrNone) return false;
+    if (dialog_->Edit1->Text() == "edt1") return controls().Type(dialog_->Edit1->Handle(), "0");
+    return controls().Click(dialog_->BitBtn1->Handle());
+  });
+  desktop().RunLoop([] { return false; });
+  EXPECT_EQ(seen, (std::vector<std::string>{"opening", "served 1", "user at depth 2", "user at depth 2", "result 1",
+                                            "Edit1 edt10", "user at depth 1"}));
+  DestroyWindow(opener);
+}
+
 TEST_F(ModalFormTest, OnCloseMayKeepTheDialogOpen) {
   dialog_->closeAction = caNone;
   desktop().SetLoopDriver(Steps({
