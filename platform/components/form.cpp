@@ -55,7 +55,10 @@ TForm::TForm(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_unique<TF
   });
 }
 
-TForm::~TForm() { DestroyHandle(); }
+TForm::~TForm() {
+  DestroyHandle();
+  ReleaseChildren();
+}
 
 void TForm::DestroyHandle() {
   *FAlive = false;
