@@ -320,6 +320,9 @@ TEST_F(DialogDisplayTest, RealInputReachesTheControlsThroughTheQueue) {
   // A list item: the third row.
   ASSERT_TRUE(Click(dialog_->ListBox1, 40, 2 + 13 * 2 + 6));
   EXPECT_TRUE(PumpUntil([&] { return dialog_->ListBox1->ItemIndex() == 2; }, 5000));
+  // The keyboard moves the selection too.
+  ASSERT_TRUE(RunTool("xdotool key Down"));
+  EXPECT_TRUE(PumpUntil([&] { return dialog_->ListBox1->ItemIndex() == 3; }, 5000));
   // The combo box, by the keyboard (a click would open its list): Tab goes from the edit
   // box to it, Up chooses the item above.
   ASSERT_TRUE(Click(dialog_->Edit1, 20, 10));
@@ -336,8 +339,8 @@ TEST_F(DialogDisplayTest, RealInputReachesTheControlsThroughTheQueue) {
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.front().rfind("Edit1 change 1", 0), 0u) << events.front();
   while (events.size() > 1 && events[1].rfind("Edit1 change", 0) == 0) events.erase(events.begin());
-  EXPECT_EQ(events, (std::vector<std::string>{"Edit1 change 1.5", "ListBox1 click 2", "ComboBox1 change 1",
-                                              "SpeedButton3 action"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"Edit1 change 1.5", "ListBox1 click 2", "ListBox1 click 3",
+                                              "ComboBox1 change 1", "SpeedButton3 action"}));
   for (const std::string& e : dialog_->events) EXPECT_EQ(e.find("not from the queue"), std::string::npos) << e;
 }
 
