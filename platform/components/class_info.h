@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/runtime/errors.h"
+#include "platform/components/color.h"
 #include "platform/components/event.h"
 #include "platform/components/form_text.h"
 
@@ -33,7 +34,7 @@ class PropertyContext {
 };
 
 struct PropInfo {
-  enum class Kind { Integer, Float, Boolean, Enumeration, Set, String, Component, Event, Object, Collection };
+  enum class Kind { Integer, Float, Boolean, Enumeration, Set, String, List, Component, Event, Object, Collection };
   std::string Name;
   Kind kind = Kind::Integer;
   // Sets a stored value through the property's setter; throws EReadError on a wrong value.
@@ -42,6 +43,8 @@ struct PropInfo {
   std::function<std::optional<FormValue>(const TPersistent&)> Write;
   // Object and Collection kinds: the nested object.
   std::function<TPersistent*(TPersistent&)> Nested;
+  // Object and Collection kinds: whether the writer stores it at all (unset: always).
+  std::function<bool(const TPersistent&)> Stored;
 };
 
 struct ClassInfo {
@@ -218,6 +221,48 @@ class ClassBuilder {
     return *this;
   }
 
+  // A list of strings, stored as ( 'first' 'second' ); not stored while empty.
+  template <class G, class S>
+  ClassBuilder& StringList(const std::string& name, G get, S set) {
+    Add(name, PropInfo::Kind::List,
+        [set, name](TPersistent& o, const FormValue& v, PropertyContext&) {
+          if (v.kind != FormValue::Kind::List) BadValue(name);
+          (detail::AsClass<C>(o)->*set)(v.Strings);
+        },
+        [get](const TPersistent& o) -> std::optional<FormValue> {
+          std::vector<std::string> value = (static_cast<const C&>(o).*get)();
+          if (value.empty()) return std::nullopt;
+          return FormValue::OfList(std::move(value));
+        });
+    return *this;
+  }
+
+  // A colour: read as a number or as a colour name (clSilver); written by its name when it
+  // has one, unless `names` is false (then always as a number).
+  template <class G, class S>
+  ClassBuilder& Color(const std::string& name, G get, S set, std::optional<TColor> def = {}, bool names = true) {
+    Add(name, PropInfo::Kind::Integer,
+        [set, name](TPersistent& o, const FormValue& v, PropertyContext&) {
+          if (v.kind == FormValue::Kind::Integer) {
+            if (!std::in_range<TColor>(v.Integer) && !std::in_range<std::uint32_t>(v.Integer))
+              throw EReadError("Invalid property value: " + name + " = " + std::to_string(v.Integer));
+            return (detail::AsClass<C>(o)->*set)(static_cast<TColor>(static_cast<std::uint32_t>(v.Integer)));
+          }
+          if (v.kind != FormValue::Kind::Identifier) BadValue(name);
+          const std::optional<TColor> named = IdentToColor(v.Text);
+          if (!named) throw EReadError("Invalid property value: " + name + " = " + v.Text);
+          (detail::AsClass<C>(o)->*set)(*named);
+        },
+        [get, def, names](const TPersistent& o) -> std::optional<FormValue> {
+          const TColor value = (static_cast<const C&>(o).*get)();
+          if (def && *def == value) return std::nullopt;
+          if (names)
+            if (auto ident = ColorToIdent(value)) return FormValue::OfIdentifier(*ident);
+          return FormValue::OfInteger(value);
+        });
+    return *this;
+  }
+
   // A reference to another component, by name; resolved when loading ends if the component
   // does not exist yet. Not stored while empty.
   template <class T, class G, class S>
@@ -279,6 +324,22 @@ class ClassBuilder {
     p.kind = PropInfo::Kind::Collection;
     p.Nested = [get](TPersistent& o) -> TPersistent* { return (detail::AsClass<C>(o)->*get)(); };
     info_.Properties.push_back(std::move(p));
+    return *this;
+  }
+
+  // The property added last is written only while `stored` (a const member function
+  // answering bool) holds: a font or colour the control takes from its parent, say.
+  ClassBuilder& StoredIf(bool (C::*stored)() const) {
+    PropInfo& p = info_.Properties.back();
+    const auto pred = [stored](const TPersistent& o) { return (static_cast<const C&>(o).*stored)(); };
+    if (p.kind == PropInfo::Kind::Object || p.kind == PropInfo::Kind::Collection) {
+      p.Stored = pred;
+    } else {
+      p.Write = [write = p.Write, pred](const TPersistent& o) -> std::optional<FormValue> {
+        if (!pred(o)) return std::nullopt;
+        return write(o);
+      };
+    }
     return *this;
   }
 

@@ -8,7 +8,8 @@ const ClassInfo& TFont::StaticClass() {
   static const ClassInfo info =
       ClassBuilder<TFont>("TFont", &TPersistent::StaticClass())
           .Integer("Charset", &TFont::Charset, &TFont::SetCharset, DEFAULT_CHARSET)
-          .Integer("Color", &TFont::Color, &TFont::SetColor, clWindowText)
+          // Fonts keep the numbers their stored forms were written with.
+          .Color("Color", &TFont::Color, &TFont::SetColor, clWindowText, false)
           .Integer("Height", &TFont::Height, &TFont::SetHeight)
           .String("Name", &TFont::Name, &TFont::SetName)
           .Set("Style", &TFont::Style, &TFont::SetStyle, {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"}, 0u)

@@ -8,6 +8,7 @@
 #include "platform/components/application.h"
 #include "platform/components/class_info.h"
 #include "platform/components/form_resource.h"
+#include "platform/components/win_control.h"
 #include "platform/windows/window_system.h"
 
 namespace platform {
@@ -28,6 +29,8 @@ const ClassInfo& TForm::StaticClass() {
                        {"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter",
                         "poDesktopCenter", "poMainFormCenter", "poOwnerFormCenter"},
                        poDesigned)
+          .Object("Font", &TForm::Font)
+          .StoredIf(&TForm::IsFontStored)
           .Event("OnCreate", &TForm::OnCreate)
           .Event("OnShow", &TForm::OnShow)
           .Event("OnDestroy", &TForm::OnDestroy)
@@ -36,11 +39,15 @@ const ClassInfo& TForm::StaticClass() {
   return info;
 }
 
-TForm::TForm(TComponent* AOwner) : TComponent(AOwner) {
+TForm::TForm(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_unique<TFont>()) {
+  FFont->OnChange = TNotifyEvent([this](TObject*) { ChildFontChanged(); });
   WindowProc = [this](TMessage& m) { WndProc(m); };
   WindowParams params;
   params.kind = WindowParams::Kind::Host;
   params.bounds = TRect{0, 0, 320, 240};
+  params.caption = FCaption;
+  params.frameless = FBorderStyle == bsNone;
+  params.stayOnTop = FFormStyle == fsStayOnTop;
   FHandle = CreateWindowHandle(params, [this](TMessage& m) {
     // Copied: whoever holds WindowProc may replace it while it runs.
     const TWndMethod proc = WindowProc;
@@ -48,11 +55,16 @@ TForm::TForm(TComponent* AOwner) : TComponent(AOwner) {
   });
 }
 
-TForm::~TForm() { DestroyHandle(); }
+TForm::~TForm() {
+  DestroyHandle();
+  ReleaseChildren();
+}
 
 void TForm::DestroyHandle() {
   *FAlive = false;
   if (!FHandle) return;
+  // The controls' native sides live inside the window: they go first.
+  DestroyChildHandles();
   const HWND wnd = FHandle;
   FHandle = 0;
   // WM_DESTROY still passes through whoever has taken over WindowProc.
@@ -60,6 +72,40 @@ void TForm::DestroyHandle() {
 }
 
 TRect TForm::Bounds() const { return FHandle ? GetWindowBounds(FHandle) : TRect{}; }
+
+void TForm::SetCaption(const std::string& Value) {
+  if (SetField(FCaption, Value)) ApplyStyle();
+}
+
+void TForm::SetBorderStyle(TBorderStyle Value) {
+  if (SetField(FBorderStyle, Value)) ApplyStyle();
+}
+
+void TForm::SetFormStyle(TFormStyle Value) {
+  if (SetField(FFormStyle, Value)) ApplyStyle();
+}
+
+void TForm::ApplyStyle() {
+  if (FHandle && WindowSystem::Exists()) SetWindowStyle(FHandle, FCaption, FBorderStyle == bsNone, FFormStyle == fsStayOnTop);
+}
+
+bool TForm::IsFontStored() const {
+  const TFont fresh;
+  return FFont->Name() != fresh.Name() || FFont->Height() != fresh.Height() || FFont->Style() != fresh.Style() ||
+         FFont->Color() != fresh.Color() || FFont->Charset() != fresh.Charset();
+}
+
+void TForm::FocusOrderChanged() {
+  if (!FHandle || IsLoading() || IsDestroying() || !WindowSystem::Exists()) return;
+  std::vector<HWND> order;
+  CollectFocusOrder(order);
+  WindowSystem::Current().desktop().Controls().SetFocusOrder(FHandle, order);
+}
+
+void TForm::Loaded() {
+  TComponent::Loaded();
+  FocusOrderChanged();
+}
 
 namespace {
 
@@ -115,11 +161,24 @@ void TForm::SetVisible(bool Value) {
     return;
   }
   FShowing = false;
+  PlaceByPosition();
   if (FHandle && FWindowState != wsMinimized) ShowWindow(FHandle, SW_SHOW);
   if (failure) std::rethrow_exception(failure);
 }
 
+void TForm::PlaceByPosition() {
+  if (!FHandle || (FPosition != poScreenCenter && FPosition != poDesktopCenter)) return;
+  const std::vector<TMonitor> monitors = WindowSystem::Current().Monitors();
+  const TRect screen = monitors.front().Full;
+  SetBounds(screen.Left + (screen.Width() - Width()) / 2, screen.Top + (screen.Height() - Height()) / 2, Width(),
+            Height());
+}
+
 void TForm::Close() {
+  if (FModal) {
+    if (FModalResult == mrNone) FModalResult = mrCancel;
+    return;
+  }
   const bool isMain = Application && Application->MainForm() == this;
   TCloseAction action = isMain ? caFree : caHide;
   OnClose(this, action);
@@ -127,25 +186,65 @@ void TForm::Close() {
   if (isMain) {
     Application->Terminate();
   } else if (action == caHide || action == caFree) {
-    if (FModalResult == mrNone) FModalResult = mrCancel;
     Hide();
+    if (action == caFree) Release();
   }
 }
 
+void TForm::Release() {
+  if (FHandle && WindowSystem::Exists()) PostMessage(FHandle, CM_RELEASE, 0, 0);
+}
+
+bool TForm::CloseModal() {
+  TCloseAction action = caHide;
+  OnClose(this, action);
+  if (action == caNone) return false;
+  if (action == caFree) Release();
+  return true;
+}
+
 int TForm::ShowModal() {
+  if (Visible() || FModal) throw Exception("Cannot make a visible window modal");
   FModalResult = mrNone;
   const std::shared_ptr<bool> alive = FAlive;
+  // The program's other windows take no input while the dialog is open; those that were
+  // disabled here are enabled again however the loop ends.
+  std::vector<HWND> disabled;
+  for (const HWND wnd : WindowSystem::Current().HostWindows())
+    if (wnd != FHandle && IsWindowVisible(wnd) && IsWindowEnabled(wnd)) {
+      EnableWindow(wnd, false);
+      disabled.push_back(wnd);
+    }
+  struct Restore {
+    TForm* form;
+    const std::shared_ptr<bool>& alive;
+    const std::vector<HWND>& windows;
+    ~Restore() {
+      if (*alive) form->FModal = false;
+      for (const HWND wnd : windows)
+        if (IsWindow(wnd)) EnableWindow(wnd, true);
+    }
+  } restore{this, alive, disabled};
+  FModal = true;
   try {
     Show();
   } catch (...) {
     if (*alive) Hide();  // no loop runs for a dialog whose showing failed
     throw;
   }
-  WindowSystem::Current().desktop().RunLoop([this, alive] {
-    return !*alive || FModalResult != mrNone || !Visible() || (Application && Application->Terminated());
-  });
+  const auto ended = [this, &alive] {
+    return !*alive || !Visible() || (Application && Application->Terminated());
+  };
+  for (;;) {
+    WindowSystem::Current().desktop().RunLoop([this, &ended] { return ended() || FModalResult != mrNone; });
+    if (ended()) break;
+    if (CloseModal()) break;
+    if (!*alive) break;  // OnClose destroyed the form
+    FModalResult = mrNone;
+  }
   if (!*alive) return mrCancel;
   if (FModalResult == mrNone) FModalResult = mrCancel;
+  FModal = false;
   Hide();
   return FModalResult;
 }
@@ -154,6 +253,14 @@ void TForm::WndProc(TMessage& Message) {
   switch (Message.Msg) {
     case WM_CLOSE:
       Close();
+      break;
+    case WM_SIZE:
+      Realign();
+      break;
+    case CM_RELEASE:
+      // Served from the queue: none of the form's handlers is running. The owner lets go
+      // and the form is destroyed; nothing of it is touched after.
+      if (TComponent* owner = Owner()) owner->RemoveComponent(this).reset();
       break;
     default:
       break;
@@ -182,6 +289,8 @@ void TForm::BeforeDestruction() {
     }
     // The window goes before the components that may have taken it over.
     DestroyHandle();
+    // Controls owned elsewhere must not keep a parent that is gone.
+    ReleaseChildren();
   }
   TComponent::BeforeDestruction();
 }

@@ -1,11 +1,14 @@
 #pragma once
 // Forms: top-level windows as components, built from their stored form resource, with a
-// replaceable message handler through which every message of the window passes.
+// replaceable message handler through which every message of the window passes. A form
+// holds windowed controls (its client area is their parent) and may run as a modal dialog.
 #include <memory>
 #include <string>
 
 #include "platform/components/component.h"
+#include "platform/components/control_parent.h"
 #include "platform/components/event.h"
+#include "platform/components/font.h"
 #include "platform/windows/window_procedures.h"
 
 namespace platform {
@@ -24,7 +27,10 @@ inline constexpr int mrOk = 1;
 inline constexpr int mrCancel = 2;
 using TCloseEvent = TEvent<TObject*, TCloseAction&>;
 
-class TForm : public TComponent {
+// Posted to a form's window by Release: the form is destroyed when it is served.
+inline constexpr UINT CM_RELEASE = CM_BASE + 33;
+
+class TForm : public TComponent, public TControlParent {
  public:
   static const ClassInfo& StaticClass();
   const ClassInfo& GetClass() const override { return StaticClass(); }
@@ -34,14 +40,15 @@ class TForm : public TComponent {
 
   HWND Handle() const { return FHandle; }
 
-  // The window system holds the window's bounds and visibility; the form only asks.
+  // The window system holds the window's bounds and visibility; the form only asks. The
+  // bounds are those of the client area (a frame, when the window has one, lies around it).
   int Left() const { return Bounds().Left; }
   int Top() const { return Bounds().Top; }
   int Width() const { return Bounds().Width(); }
   int Height() const { return Bounds().Height(); }
-  // Frameless windows: the client area is the whole window.
-  int ClientWidth() const { return Width(); }
-  int ClientHeight() const { return Height(); }
+  TRect BoundsRect() const { return Bounds(); }
+  int ClientWidth() const override { return Width(); }
+  int ClientHeight() const override { return Height(); }
   void SetLeft(int Value) { SetBounds(Value, Top(), Width(), Height()); }
   void SetTop(int Value) { SetBounds(Left(), Value, Width(), Height()); }
   void SetClientWidth(int Value) { SetBounds(Left(), Top(), Value, Height()); }
@@ -52,31 +59,61 @@ class TForm : public TComponent {
   TPoint ScreenToClient(TPoint p) const;
 
   bool Visible() const;
-  // Showing fires OnShow before the window appears.
+  // Showing fires OnShow, then places the window by Position, then shows it.
   void SetVisible(bool Value);
   void Show() { SetVisible(true); }
   void Hide() { SetVisible(false); }
-  // Asks OnClose; the main form's close ends the application's loop, a modal form's close
-  // ends its modal loop with mrCancel unless a result is set.
+  // A modal form's close sets the modal result mrCancel (unless one is set), which ends its
+  // modal loop; ShowModal asks OnClose then. Any other form asks OnClose now: the main
+  // form's close ends the application's loop; another form hides (caHide) or hides and is
+  // released (caFree); caNone keeps it open.
   void Close();
+  // Destroys the form once the message this posts is served: never while its own handlers
+  // run, and after the code that showed it has returned. A form without an owner cannot
+  // release itself: whoever holds it destroys it.
+  void Release();
 
-  // Shows the form and serves messages in a loop of its own until ModalResult is set (or
-  // the form is closed, hidden or destroyed; then mrCancel), hides it and answers the
-  // result. The message queue keeps being served meanwhile.
+  // Shows the form and serves messages in a loop of its own until ModalResult is set (a
+  // handler sets it, a button with a ModalResult is clicked, the window's close box gives
+  // mrCancel). Then OnClose is asked (caNone goes on with the loop; caFree releases the
+  // form, which stays readable until our queue is next served), the form is hidden and the
+  // result is answered. The loop also ends, with mrCancel and without OnClose, when the form
+  // is hidden or destroyed or the application terminates. Meanwhile the message queue keeps
+  // being served and every other visible window of the program is disabled: it goes on
+  // showing but takes no input. Fails for a form that is visible already.
   int ShowModal();
   int ModalResult() const { return FModalResult; }
   void SetModalResult(int Value) { FModalResult = Value; }
+  // Whether ShowModal is running for this form.
+  bool Modal() const { return FModal; }
 
+  // Title, frame and stacking of the window: bsNone has no frame (layered windows need
+  // that); any other style has a title bar with a close box and a border.
   const std::string& Caption() const { return FCaption; }
-  void SetCaption(const std::string& Value) { FCaption = Value; }
+  void SetCaption(const std::string& Value);
   TBorderStyle BorderStyle() const { return FBorderStyle; }
-  void SetBorderStyle(TBorderStyle Value) { FBorderStyle = Value; }
+  void SetBorderStyle(TBorderStyle Value);
   TFormStyle FormStyle() const { return FFormStyle; }
-  void SetFormStyle(TFormStyle Value) { FFormStyle = Value; }
+  void SetFormStyle(TFormStyle Value);
+  // poScreenCenter and poDesktopCenter centre the window on the primary monitor each time
+  // it is shown; the other positions leave it where it is.
   TWindowState WindowState() const { return FWindowState; }
   void SetWindowState(TWindowState Value) { FWindowState = Value; }
   TPosition Position() const { return FPosition; }
   void SetPosition(TPosition Value) { FPosition = Value; }
+  // The default font of the form's controls (those with ParentFont). Owned.
+  TFont* Font() const { return FFont.get(); }
+  void SetFont(const TFont* Value) { FFont->Assign(Value); }
+  // Stored only when it differs from a new font.
+  bool IsFontStored() const;
+
+  // --- TControlParent ---
+  HWND ParentHandle() const override { return FHandle; }
+  const TFont& ChildFont() const override { return *FFont; }
+  TColor ChildColor() const override { return clBtnFace; }
+  TComponent& ParentComponent() override { return *this; }
+  // Hands the focus order of the controls to the desktop.
+  void FocusOrderChanged() override;
 
   // Every message of the window passes through WindowProc; it starts as WndProc and may be
   // replaced (and later restored) by whoever takes over the window.
@@ -90,6 +127,7 @@ class TForm : public TComponent {
 
   // Fires OnCreate once the stored form is read; errors go to the application's report.
   virtual void AfterConstruction();
+  void Loaded() override;
   void BeforeDestruction() override;
 
  protected:
@@ -101,9 +139,14 @@ class TForm : public TComponent {
  private:
   TRect Bounds() const;
   void DestroyHandle();
+  void ApplyStyle();
+  void PlaceByPosition();
+  // Ends a modal loop: asks OnClose; false when it answered caNone.
+  bool CloseModal();
 
   HWND FHandle = 0;
   bool FShowing = false;
+  bool FModal = false;
   int FModalResult = 0;
   // Shared with a running modal loop, so that it can tell the form is gone.
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
@@ -112,6 +155,7 @@ class TForm : public TComponent {
   TFormStyle FFormStyle = fsNormal;
   TWindowState FWindowState = wsNormal;
   TPosition FPosition = poDesigned;
+  std::unique_ptr<TFont> FFont;
 };
 
 // Builds a form of class T owned by `owner`, reads its stored form and fires OnCreate.

@@ -137,8 +137,10 @@ void WriteProperties(const TPersistent& object, const std::string& prefix, std::
   auto& mutableObject = const_cast<TPersistent&>(object);  // nested getters are not const
   for (const PropInfo* p : object.GetClass().AllProperties()) {
     if (p->kind == PropInfo::Kind::Object) {
+      if (p->Stored && !p->Stored(object)) continue;
       if (TPersistent* nested = p->Nested(mutableObject)) WriteProperties(*nested, prefix + p->Name + ".", out);
     } else if (p->kind == PropInfo::Kind::Collection) {
+      if (p->Stored && !p->Stored(object)) continue;
       auto* coll = dynamic_cast<TCollection*>(p->Nested(mutableObject));
       if (!coll) continue;
       std::vector<FormItem> items;

@@ -52,6 +52,13 @@ FormValue FormValue::OfBinary(std::vector<std::uint8_t> bytes) {
   return f;
 }
 
+FormValue FormValue::OfList(std::vector<std::string> strings) {
+  FormValue f;
+  f.kind = Kind::List;
+  f.Strings = std::move(strings);
+  return f;
+}
+
 bool operator==(const FormValue& a, const FormValue& b) {
   if (a.kind != b.kind) return false;
   switch (a.kind) {
@@ -62,6 +69,7 @@ bool operator==(const FormValue& a, const FormValue& b) {
     case FormValue::Kind::Set: return a.Names == b.Names;
     case FormValue::Kind::Collection: return a.Items == b.Items;
     case FormValue::Kind::Binary: return a.Bytes == b.Bytes;
+    case FormValue::Kind::List: return a.Strings == b.Strings;
   }
   return false;
 }
@@ -182,16 +190,23 @@ class Parser {
     if (c == '[') return ParseSet();
     if (c == '<') return ParseCollection();
     if (c == '{') return ParseBinary();
+    if (c == '(') return ParseList();
     if (c == '-' || c == '+' || std::isdigit(static_cast<unsigned char>(c))) return ParseNumber();
     if (IsIdentStart(c)) return FormValue::OfIdentifier(Identifier());
     Fail("value expected");
   }
 
-  // Quoted parts, #codes and '+' continuations, e.g. 'a'#13#10'b' + 'c'.
-  std::string ParseString() {
+  // Quoted parts, #codes and '+' continuations, e.g. 'a'#13#10'b' + 'c'. In a list, blanks
+  // separate the strings: parts join only when they touch or with a '+'.
+  std::string ParseString(bool inList = false) {
     std::string out;
+    bool started = false;
     for (;;) {
-      SkipBlanks();
+      const bool touching = Peek() == '\'' || Peek() == '#';
+      if (!touching) {
+        SkipBlanks();
+        if (inList && started && Peek() != '+') return out;
+      }
       const char c = Peek();
       if (c == '\'') {
         ++pos_;
@@ -218,9 +233,11 @@ class Parser {
         ++pos_;
         SkipBlanks();
         if (Peek() != '\'' && Peek() != '#') Fail("text expected after '+'");
+        continue;
       } else {
         return out;
       }
+      started = true;
     }
   }
 
@@ -272,6 +289,21 @@ class Parser {
       }
       Expect(']');
       return FormValue::OfSet(names);
+    }
+  }
+
+  // Strings one after another, each possibly made of parts: ( 'a' 'b'#9'c' ).
+  FormValue ParseList() {
+    Expect('(');
+    std::vector<std::string> strings;
+    for (;;) {
+      SkipBlanks();
+      if (Peek() == ')') {
+        ++pos_;
+        return FormValue::OfList(std::move(strings));
+      }
+      if (Peek() != '\'' && Peek() != '#') Fail("text or ')' expected");
+      strings.push_back(ParseString(true));
     }
   }
 
@@ -389,6 +421,16 @@ void PrintValue(std::string& out, const FormValue& v, int depth) {
         out += "end";
       }
       out += '>';
+      break;
+    }
+    case FormValue::Kind::List: {
+      out += '(';
+      for (const std::string& text : v.Strings) {
+        out += '\n';
+        Indent(out, depth + 1);
+        out += QuoteString(text);
+      }
+      out += ')';
       break;
     }
     case FormValue::Kind::Binary: {

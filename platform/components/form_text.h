@@ -5,6 +5,9 @@
 //     Left = 203
 //     Caption = 'Form1'            strings in single quotes, '' for a quote, #13 for a code
 //     Font.Style = [fsBold]        sets
+//     Items.Strings = (            lists of strings
+//       'first'
+//       'second')
 //     Effect.StretchNormal = 0.75  nested objects by dotted path; floats always with '.'
 //     OnCreate = FormCreate        identifiers: True/False, enumeration values, component
 //                                  references and event handlers by name
@@ -27,7 +30,7 @@ struct FormItem {
 };
 
 struct FormValue {
-  enum class Kind { Integer, Float, String, Identifier, Set, Collection, Binary };
+  enum class Kind { Integer, Float, String, Identifier, Set, Collection, Binary, List };
   Kind kind = Kind::Integer;
   std::int64_t Integer = 0;
   double Float = 0;
@@ -35,6 +38,7 @@ struct FormValue {
   std::vector<std::string> Names;    // Set
   std::vector<FormItem> Items;       // Collection
   std::vector<std::uint8_t> Bytes;   // Binary
+  std::vector<std::string> Strings;  // List
 
   static FormValue OfInteger(std::int64_t v);
   static FormValue OfFloat(double v);
@@ -43,6 +47,7 @@ struct FormValue {
   static FormValue OfSet(std::vector<std::string> names);
   static FormValue OfCollection(std::vector<FormItem> items);
   static FormValue OfBinary(std::vector<std::uint8_t> bytes);
+  static FormValue OfList(std::vector<std::string> strings);
   friend bool operator==(const FormValue&, const FormValue&);
 };
 

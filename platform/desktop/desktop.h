@@ -9,16 +9,22 @@
 #include <vector>
 
 #include "platform/windows/messages.h"
+#include "platform/windows/native_controls.h"
 
 namespace platform {
 
 struct WindowParams {
-  enum class Kind { Host, Utility };
+  // Host: a top-level window. Utility: a message-only window, nothing on screen. Control: a
+  // standard control inside `parent` (a host window or a container control); its look comes
+  // from the desktop's controls service, and the window system keeps no bounds for it.
+  enum class Kind { Host, Utility, Control };
   Kind kind = Kind::Host;
   std::string caption;
-  TRect bounds;  // screen coordinates; the client area of a frameless window
-  bool frameless = true;
+  TRect bounds;  // screen coordinates of the client area
+  bool frameless = true;  // false: a title bar with a close box and a border to resize
   bool stayOnTop = true;
+  HWND parent = 0;                         // Control only
+  ControlKind control = ControlKind::Panel;  // Control only
 };
 
 // One monitor as the desktop reports it. `Id` stays the same while the monitor is plugged in.
@@ -75,6 +81,13 @@ class Desktop {
   virtual void DestroyNativeWindow(HWND wnd) = 0;
   virtual void SetNativeBounds(HWND wnd, const TRect& bounds) = 0;
   virtual void SetNativeVisible(HWND wnd, bool visible) = 0;
+  // A disabled host window takes no mouse or keyboard input but goes on showing.
+  virtual void SetNativeEnabled(HWND wnd, bool enabled) = 0;
+  // Applies caption, frame and stacking of `params` to an existing host window; its bounds,
+  // visibility, layered state and the controls inside it stay.
+  virtual void SetNativeStyle(HWND wnd, const WindowParams& params) = 0;
+  // The standard controls inside host windows.
+  virtual NativeControls& Controls() = 0;
 
   // --- layered windows ---
   // Whether a window can show a per-pixel-alpha picture at all on this desktop.

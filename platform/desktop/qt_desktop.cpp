@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/desktop/process_spawn.h"
+#include "platform/desktop/qt_controls.h"
 #include "platform/desktop/qt_file_dialogs.h"
 #include "platform/desktop/qt_menus.h"
 #include "platform/desktop/qt_host_widget.h"
@@ -85,6 +86,7 @@ class QtDesktop : public Desktop {
     app_ = std::make_unique<QApplication>(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     dispatcher_ = std::make_unique<Dispatcher>();
+    controls_ = std::make_unique<QtControls>([this](HWND wnd) -> QWidget* { return Widget(wnd); });
     signals_ = std::make_unique<SessionSignals>([this] { EndSession(); });
     QObject::connect(app_.get(), &QGuiApplication::commitDataRequest, [this](QSessionManager&) { EndSession(); });
     g_desktop = this;
@@ -96,6 +98,7 @@ class QtDesktop : public Desktop {
     g_desktop = nullptr;
     tray_.clear();
     timers_.clear();
+    controls_.reset();  // before the windows the controls stand in
     windows_.clear();
     signals_.reset();
     dispatcher_.reset();
@@ -128,23 +131,64 @@ class QtDesktop : public Desktop {
   }
 
   void CreateNativeWindow(HWND wnd, const WindowParams& params) override {
+    if (params.kind == WindowParams::Kind::Control) {
+      if (!displayLost_) controls_->Create(wnd, params.parent, params.control);
+      return;
+    }
     if (params.kind != WindowParams::Kind::Host) return;  // utility windows are message-only
     windows_[wnd] = std::make_unique<QtHostWidget>(wnd, params);
   }
 
   void DestroyNativeWindow(HWND wnd) override {
+    controls_->Destroy(wnd, !displayLost_);
     if (displayLost_) {
       if (auto it = windows_.find(wnd); it != windows_.end()) it->second.release();  // no X calls left
     }
     windows_.erase(wnd);
   }
 
+  void SetNativeEnabled(HWND wnd, bool enabled) override {
+    if (auto* w = Widget(wnd)) w->setEnabled(enabled);
+  }
+
+  // Qt cannot turn a translucent tool window into a dialog in place: a new widget takes
+  // the old one's place, bounds, state and controls.
+  void SetNativeStyle(HWND wnd, const WindowParams& params) override {
+    QtHostWidget* old = Widget(wnd);
+    if (!old) return;
+    old->setWindowTitle(QString::fromLocal8Bit(params.caption.c_str()));
+    if (old->Frameless() == params.frameless && old->StayOnTop() == params.stayOnTop) return;
+    WindowParams fresh = params;
+    const QRect g = old->geometry();
+    fresh.bounds = TRect{g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
+    auto widget = std::make_unique<QtHostWidget>(wnd, fresh);
+    widget->SetLayered(old->Layered());
+    widget->setEnabled(old->isEnabled());
+    for (QWidget* child : old->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      const bool hidden = child->isHidden();
+      child->setParent(widget.get());
+      child->setHidden(hidden);
+    }
+    const bool visible = old->isVisible();
+    windows_[wnd] = std::move(widget);
+    if (visible) windows_[wnd]->show();
+  }
+
+  NativeControls& Controls() override { return *controls_; }
+
   void SetNativeBounds(HWND wnd, const TRect& b) override {
     if (auto* w = Widget(wnd)) w->setGeometry(b.Left, b.Top, std::max(1, b.Width()), std::max(1, b.Height()));
   }
 
   void SetNativeVisible(HWND wnd, bool visible) override {
-    if (auto* w = Widget(wnd)) w->setVisible(visible);
+    auto* w = Widget(wnd);
+    if (!w) return;
+    w->setVisible(visible);
+    // A dialog comes up in front, ready for the keyboard.
+    if (visible && !w->Frameless()) {
+      w->raise();
+      w->activateWindow();
+    }
   }
 
   bool LayeredSupported() const override {
@@ -286,6 +330,7 @@ class QtDesktop : public Desktop {
 
   std::unique_ptr<QApplication> app_;
   std::unique_ptr<Dispatcher> dispatcher_;
+  std::unique_ptr<QtControls> controls_;
   std::unique_ptr<SessionSignals> signals_;
   std::map<HWND, std::unique_ptr<QtHostWidget>> windows_;
   std::map<std::pair<HWND, std::uintptr_t>, std::unique_ptr<QTimer>> timers_;

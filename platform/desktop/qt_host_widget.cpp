@@ -1,10 +1,12 @@
 #include "platform/desktop/qt_host_widget.h"
 
+#include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <cstring>
 
 #include "platform/windows/mouse_input.h"
+#include "platform/windows/window_system.h"
 #include "platform/desktop/x11_shape.h"
 
 namespace platform {
@@ -32,20 +34,24 @@ WPARAM KeyFlags(const QMouseEvent* e) {
 
 }  // namespace
 
-QtHostWidget::QtHostWidget(HWND wnd, const WindowParams& params) : wnd_(wnd) {
-  Qt::WindowFlags flags = Qt::Tool;  // keeps it out of the task bar
-  if (params.frameless) flags |= Qt::FramelessWindowHint;
-  if (params.stayOnTop) flags |= Qt::WindowStaysOnTopHint;
+QtHostWidget::QtHostWidget(HWND wnd, const WindowParams& params)
+    : wnd_(wnd), frameless_(params.frameless), stayOnTop_(params.stayOnTop) {
+  Qt::WindowFlags flags = frameless_ ? Qt::Tool | Qt::FramelessWindowHint : Qt::Dialog;
+  if (stayOnTop_) flags |= Qt::WindowStaysOnTopHint;
   setWindowFlags(flags);
-  // A 32-bit visual, so that a compositor can blend the per-pixel alpha.
-  setAttribute(Qt::WA_TranslucentBackground);
-  setAttribute(Qt::WA_NoSystemBackground);
-  setAttribute(Qt::WA_ShowWithoutActivating);
+  if (frameless_) {
+    // A 32-bit visual, so that a compositor can blend the per-pixel alpha.
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+  }
   setMouseTracking(true);
   setWindowTitle(QString::fromLocal8Bit(params.caption.c_str()));
   const TRect& b = params.bounds;
   setGeometry(b.Left, b.Top, std::max(1, b.Width()), std::max(1, b.Height()));
-  x11::SkipTaskbar(NativeId());
+  // The program places its own windows; a dialog comes up where it was put.
+  if (!frameless_) setAttribute(Qt::WA_Moved);
+  if (frameless_) x11::SkipTaskbar(NativeId());
 }
 
 void QtHostWidget::SetLayered(bool layered) {
@@ -87,6 +93,24 @@ void QtHostWidget::PostMouse(QMouseEvent* event, MouseAction action) {
   input.Keys = KeyFlags(event);
   PostMouseInput(wnd_, input);
   event->accept();
+}
+
+// The close box asks the program, through our queue; the window stays until it answers.
+void QtHostWidget::closeEvent(QCloseEvent* e) {
+  e->ignore();
+  if (WindowSystem::Exists() && IsWindowEnabled(wnd_)) PostMessage(wnd_, WM_CLOSE, 0, 0);
+}
+
+void QtHostWidget::moveEvent(QMoveEvent*) { ReportGeometry(); }
+void QtHostWidget::resizeEvent(QResizeEvent*) { ReportGeometry(); }
+
+// A window with a frame can be moved and resized by the user (and placed by the window
+// manager): the window system learns of it. Frameless windows are placed by the program only.
+void QtHostWidget::ReportGeometry() {
+  if (frameless_ || !isVisible() || !WindowSystem::Exists()) return;
+  const QRect g = geometry();
+  const TRect now{g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
+  if (GetWindowBounds(wnd_) != now) WindowSystem::Current().NativeBoundsChanged(wnd_, now);
 }
 
 void QtHostWidget::mouseMoveEvent(QMouseEvent* e) { PostMouse(e, MouseAction::Move); }

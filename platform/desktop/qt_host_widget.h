@@ -1,6 +1,9 @@
 #pragma once
-// The native side of a host window on Qt: a frameless top-level widget that paints the
-// last presented picture and turns its mouse input into queue records.
+// The native side of a host window on Qt: a top-level widget that paints the last
+// presented picture (or its plain background) and turns its mouse input into queue records.
+// Frameless, it is a translucent tool window that stays out of the task bar (the layered
+// windows); with a frame, a dialog window whose close box and resizing by the user come back
+// through our queue.
 #include <QImage>
 #include <QWidget>
 
@@ -14,6 +17,9 @@ class QtHostWidget : public QWidget {
   QtHostWidget(HWND wnd, const WindowParams& params);
 
   void SetLayered(bool layered);
+  bool Layered() const { return layered_; }
+  bool Frameless() const { return frameless_; }
+  bool StayOnTop() const { return stayOnTop_; }
   // Shows the frame at the widget's current position, resized to the frame's size.
   void Present(const LayeredFrame& frame);
   std::uintptr_t NativeId() { return static_cast<std::uintptr_t>(winId()); }
@@ -24,11 +30,17 @@ class QtHostWidget : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void PostMouse(QMouseEvent* event, MouseAction action);
+  void ReportGeometry();
 
   HWND wnd_;
+  bool frameless_;
+  bool stayOnTop_;
   bool layered_ = false;
   QImage frame_;  // premultiplied; null until the first present
 };

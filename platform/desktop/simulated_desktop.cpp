@@ -29,13 +29,40 @@ void SimulatedDesktop::ShowErrorReport(const std::string& caption, const std::st
 }
 
 void SimulatedDesktop::CreateNativeWindow(HWND wnd, const WindowParams& params) {
+  if (params.kind == WindowParams::Kind::Control) controls_.Create(wnd, params.parent, params.control);
   if (params.kind != WindowParams::Kind::Host) return;
   NativeWindow w;
   w.Params = params;
   windows_[wnd] = std::move(w);
 }
 
-void SimulatedDesktop::DestroyNativeWindow(HWND wnd) { windows_.erase(wnd); }
+void SimulatedDesktop::DestroyNativeWindow(HWND wnd) {
+  windows_.erase(wnd);
+  controls_.Destroy(wnd);
+}
+
+void SimulatedDesktop::SetNativeStyle(HWND wnd, const WindowParams& params) {
+  const auto it = windows_.find(wnd);
+  if (it == windows_.end()) return;
+  it->second.Params.caption = params.caption;
+  it->second.Params.frameless = params.frameless;
+  it->second.Params.stayOnTop = params.stayOnTop;
+}
+
+bool SimulatedDesktop::UserResize(HWND wnd, const TRect& bounds) {
+  const auto it = windows_.find(wnd);
+  if (it == windows_.end() || it->second.Params.frameless || !IsWindowVisible(wnd) || !IsWindowEnabled(wnd))
+    return false;
+  WindowSystem::Current().NativeBoundsChanged(wnd, bounds);
+  return true;
+}
+
+bool SimulatedDesktop::UserClose(HWND wnd) {
+  const auto it = windows_.find(wnd);
+  if (it == windows_.end() || it->second.Params.frameless || !IsWindowVisible(wnd) || !IsWindowEnabled(wnd))
+    return false;
+  return PostMessage(wnd, WM_CLOSE, 0, 0);
+}
 
 void SimulatedDesktop::SetNativeBounds(HWND, const TRect&) {}
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/simulated_controls.h"
 #include "platform/windows/mouse_input.h"
 
 namespace platform {
@@ -18,7 +19,7 @@ class SimulatedDesktop : public Desktop {
   // The native side of a host window. Its bounds and visibility are the window system's
   // (GetWindowBounds, IsWindowVisible): the simulation keeps no copy that could disagree.
   struct NativeWindow {
-    WindowParams Params;
+    WindowParams Params;  // caption, frame and stacking as last set
     bool Layered = false;
     std::optional<LayeredFrame> Frame;  // the last presented picture
   };
@@ -61,6 +62,9 @@ class SimulatedDesktop : public Desktop {
   void DestroyNativeWindow(HWND wnd) override;
   void SetNativeBounds(HWND wnd, const TRect& bounds) override;
   void SetNativeVisible(HWND wnd, bool visible) override;
+  void SetNativeEnabled(HWND, bool) override {}
+  void SetNativeStyle(HWND wnd, const WindowParams& params) override;
+  NativeControls& Controls() override { return controls_; }
   bool LayeredSupported() const override { return layeredSupported_; }
   void SetNativeLayered(HWND wnd, bool layered) override;
   bool PresentLayered(HWND wnd, const LayeredFrame& frame) override;
@@ -117,6 +121,14 @@ class SimulatedDesktop : public Desktop {
   // A double click on the tray icon (wnd, id): its callback message arrives with LParam
   // WM_LBUTTONDBLCLK. False when no such icon is shown.
   bool TrayDoubleClick(HWND wnd, UINT id);
+  // The user drags the border of a visible, enabled window with a frame until its client
+  // area has `bounds` (see WindowSystem::NativeBoundsChanged). False for any other window.
+  bool UserResize(HWND wnd, const TRect& bounds);
+  // The user clicks the close box of a visible, enabled window with a frame: WM_CLOSE is
+  // posted to it. False for any other window.
+  bool UserClose(HWND wnd);
+  // The controls inside the host windows, and what the user does with them.
+  SimulatedControls& controls() { return controls_; }
 
   // --- what tests read ---
   const NativeWindow* Window(HWND wnd) const;
@@ -132,6 +144,7 @@ class SimulatedDesktop : public Desktop {
 
  private:
   std::map<HWND, NativeWindow> windows_;
+  SimulatedControls controls_;
   std::vector<PresentedFrame> frames_;
   std::vector<ErrorReport> errorReports_;
   std::vector<TrayCall> trayCalls_;

@@ -63,6 +63,10 @@ inline constexpr UINT WM_MBUTTONUP = 0x0208;
 inline constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
 inline constexpr UINT WM_MOUSELAST = 0x0209;
 inline constexpr UINT WM_USER = 0x0400;
+// The platform's own messages to the windows of its components (CM_) and the notifications
+// its controls get from the desktop (CN_).
+inline constexpr UINT CM_BASE = 0xB000;
+inline constexpr UINT CN_BASE = 0xBC00;
 
 // Key and button flags carried in WParam of the mouse messages.
 inline constexpr WPARAM MK_LBUTTON = 0x0001;

@@ -26,6 +26,8 @@ UINT MouseMessageNumber(MouseAction action, MouseButton button) {
 bool PostMouseInput(HWND wnd, const MouseInput& input) {
   const UINT msg = MouseMessageNumber(input.Action, input.Button);
   if (msg == 0) return false;
+  // A disabled window (the others while a modal form is open) takes no input.
+  if (!IsWindowEnabled(wnd)) return false;
   const LPARAM point = MakeLParam(input.Client.X, input.Client.Y);
   if (msg != WM_MOUSEMOVE) return PostMessage(wnd, msg, input.Keys, point);
   auto& ws = WindowSystem::Current();

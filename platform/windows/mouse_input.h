@@ -20,7 +20,7 @@ struct MouseInput {
 UINT MouseMessageNumber(MouseAction action, MouseButton button);
 // Posts the record (client point in LParam's two 16-bit words, flags in WParam); a move
 // replaces the move of the window that is still waiting. False when the window is gone or
-// the input names no message.
+// disabled, or the input names no message.
 bool PostMouseInput(HWND wnd, const MouseInput& input);
 
 }  // namespace platform

@@ -7,6 +7,9 @@ namespace platform {
 namespace {
 WindowSystem* g_current = nullptr;
 
+// Queued when the desktop reports new bounds of a window; never reaches a handler.
+constexpr UINT kNativeBounds = 0x7FFF0001;
+
 std::uint32_t TickCount(Desktop& desktop) {
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(desktop.Now().time_since_epoch());
   return static_cast<std::uint32_t>(ms.count());
@@ -51,8 +54,11 @@ bool WindowSystem::DispatchOne() {
   auto rec = queue_.TakeFront();
   if (!rec) return false;
   try {
-    if (rec->Message.Msg != WM_TIMER || rec->Message.LParam == 0 || !DispatchTimer(*rec))
+    if (rec->Message.Msg == kNativeBounds) {
+      DispatchNativeBounds(rec->Window);
+    } else if (rec->Message.Msg != WM_TIMER || rec->Message.LParam == 0 || !DispatchTimer(*rec)) {
       procs_.Send(rec->Window, rec->Message);
+    }
   } catch (const std::exception& e) {
     if (!OnException) throw;
     OnException(e);
@@ -85,6 +91,25 @@ bool WindowSystem::DispatchTimer(const QueuedMessage& rec) {
     procs_.Send(rec.Window, WM_TIMER, rec.Message.WParam, 0);
   }
   return true;
+}
+
+void WindowSystem::NativeBoundsChanged(HWND wnd, const TRect& bounds) {
+  if (!Record(wnd)) return;
+  const bool waiting = nativeBounds_.count(wnd) != 0;
+  nativeBounds_[wnd] = bounds;
+  if (!waiting) queue_.Post(wnd, kNativeBounds, 0, 0);
+}
+
+void WindowSystem::DispatchNativeBounds(HWND wnd) {
+  const auto it = nativeBounds_.find(wnd);
+  if (it == nativeBounds_.end()) return;
+  const TRect now = it->second;
+  nativeBounds_.erase(it);
+  WindowRecord* rec = Record(wnd);
+  if (!rec || rec->Bounds == now) return;
+  const TRect before = rec->Bounds;
+  rec->Bounds = now;  // the native window is there already
+  SendBoundsChange(wnd, before, now);
 }
 
 void WindowSystem::TimerElapsed(HWND wnd, std::uintptr_t id) {
@@ -142,7 +167,10 @@ HWND CreateWindowHandle(const WindowParams& params, TWndMethod proc) {
   const HWND wnd = ws.procs().Add(std::move(proc));
   WindowRecord rec;
   rec.Kind = params.kind;
-  rec.Bounds = params.bounds;
+  rec.Bounds = params.kind == WindowParams::Kind::Control ? TRect{} : params.bounds;
+  rec.Caption = params.caption;
+  rec.Frameless = params.frameless;
+  rec.StayOnTop = params.stayOnTop;
   ws.AddRecord(wnd, rec);
   ws.desktop().CreateNativeWindow(wnd, params);
   return wnd;
@@ -173,6 +201,7 @@ void DestroyWindow(HWND wnd) {
     it = icons.erase(it);
   }
   ws.RemoveRecord(wnd);
+  ws.ForgetNativeBounds(wnd);
   ws.desktop().DestroyNativeWindow(wnd);
   boundary.Finish();
 }
@@ -233,6 +262,42 @@ bool ShowWindow(HWND wnd, int cmdShow) {
     ws.desktop().SetNativeVisible(wnd, visible);
   }
   return was;
+}
+
+bool EnableWindow(HWND wnd, bool enable) {
+  auto& ws = WindowSystem::Current();
+  WindowRecord* rec = ws.Record(wnd);
+  if (!rec) return false;
+  const bool wasDisabled = !rec->Enabled;
+  if (rec->Enabled != enable) {
+    rec->Enabled = enable;
+    ws.desktop().SetNativeEnabled(wnd, enable);
+  }
+  return wasDisabled;
+}
+
+bool IsWindowEnabled(HWND wnd) {
+  if (!WindowSystem::Exists()) return false;
+  const WindowRecord* rec = WindowSystem::Current().Record(wnd);
+  return rec && rec->Enabled;
+}
+
+bool SetWindowStyle(HWND wnd, const std::string& caption, bool frameless, bool stayOnTop) {
+  auto& ws = WindowSystem::Current();
+  WindowRecord* rec = ws.Record(wnd);
+  if (!rec) return false;
+  if (rec->Caption == caption && rec->Frameless == frameless && rec->StayOnTop == stayOnTop) return true;
+  rec->Caption = caption;
+  rec->Frameless = frameless;
+  rec->StayOnTop = stayOnTop;
+  WindowParams params;
+  params.kind = rec->Kind;
+  params.caption = caption;
+  params.bounds = rec->Bounds;
+  params.frameless = frameless;
+  params.stayOnTop = stayOnTop;
+  ws.desktop().SetNativeStyle(wnd, params);
+  return true;
 }
 
 bool IsWindowVisible(HWND wnd) {

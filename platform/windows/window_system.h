@@ -24,6 +24,8 @@
 //   error on to its caller.
 // - Idle: when a dispatch leaves the queue empty, the idle handlers run (platform/windows/
 //   idle.h), once per time the queue runs dry.
+// - Input follows the windows' state: mouse input for a disabled window is dropped, and a
+//   control's notifications (native_controls.h) come only from controls the user can reach.
 // - Handlers are re-entered, never threaded: dispatching holds no iterator or lock across
 //   a handler, and a handler may destroy its own window or replace its own handler.
 #include <cstdint>
@@ -32,6 +34,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "platform/desktop/desktop.h"
@@ -46,6 +49,11 @@ struct WindowRecord {
   WindowParams::Kind Kind = WindowParams::Kind::Host;
   TRect Bounds;
   bool Visible = false;
+  bool Enabled = true;
+  // Host windows: caption, frame and stacking as last set.
+  std::string Caption;
+  bool Frameless = true;
+  bool StayOnTop = true;
   std::int32_t ExStyle = 0;
   std::optional<Desktop::Clock::time_point> LastPresent;
   bool Destroying = false;
@@ -88,6 +96,12 @@ class WindowSystem {
 
   // A desktop's timer for (wnd, id) elapsed: queues one WM_TIMER unless one is waiting.
   void TimerElapsed(HWND wnd, std::uintptr_t id);
+  // The user moved or resized a host window (its frame, the window manager): the window
+  // takes `bounds` when the record this queues is served, and its handler hears the change
+  // as from SetWindowBounds then. Reports that come before it is served replace each other;
+  // bounds equal to the window's by then change nothing.
+  void NativeBoundsChanged(HWND wnd, const TRect& bounds);
+  void ForgetNativeBounds(HWND wnd) { nativeBounds_.erase(wnd); }
 
   struct Timer {
     unsigned Interval = 0;
@@ -109,6 +123,7 @@ class WindowSystem {
 
  private:
   bool DispatchTimer(const QueuedMessage& rec);
+  void DispatchNativeBounds(HWND wnd);
 
   std::unique_ptr<Desktop> desktop_;
   MessageQueue queue_;
@@ -119,6 +134,7 @@ class WindowSystem {
   LPARAM lastTimerToken_ = 0;
   std::vector<TMonitor> lastMonitors_;
   std::map<std::pair<HWND, UINT>, TrayIconState> trayIcons_;
+  std::map<HWND, TRect> nativeBounds_;  // reported by the desktop, not yet served
 };
 
 // Sends from inside an operation. A handler's error does not stop the operation: it goes
@@ -156,7 +172,7 @@ void SetWindowProc(HWND wnd, TWndMethod proc);
 // The default handling of messages a window's own handler leaves alone: 0.
 LRESULT DefWindowProcA(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
 
-// --- bounds and visibility of a window (client area = window area: windows are frameless) ---
+// --- bounds and visibility of a window (the bounds are those of its client area) ---
 
 // Given with WM_WINDOWPOSCHANGED: LParam points to it for the duration of the call.
 struct TWindowPos {
@@ -183,6 +199,16 @@ inline constexpr int SW_RESTORE = 9;
 // Hides (SW_HIDE) or shows (any other command) the window; answers whether it was visible.
 bool ShowWindow(HWND wnd, int cmdShow);
 bool IsWindowVisible(HWND wnd);
+// A disabled window gets no mouse input (the desktop's input for it is dropped before it is
+// queued) and no keys; it goes on showing. Answers whether it was disabled before.
+bool EnableWindow(HWND wnd, bool enable);
+// False for an unknown window.
+bool IsWindowEnabled(HWND wnd);
+// The title, frame and stacking of a host window. A frameless window has no title bar and
+// no border (layered windows are frameless); one with a frame has a close box, whose click
+// posts WM_CLOSE, and a border the user may resize it by (see NativeBoundsChanged).
+// False for an unknown window.
+bool SetWindowStyle(HWND wnd, const std::string& caption, bool frameless, bool stayOnTop);
 // Client point <-> screen point. False (point unchanged) for an unknown window.
 bool ClientToScreen(HWND wnd, TPoint& point);
 bool ScreenToClient(HWND wnd, TPoint& point);
