@@ -47,8 +47,9 @@ class LauncherTest : public LauncherFixture {
 
   layers::TStretchButtonLayerControl* Button(TForm1* f, int i) { return f->FButtons[static_cast<size_t>(i)].Control; }
   static TPoint OnPanel() { return {8, kWindowTop + 300}; }
-  // The middle of button i, where no neighbour overlaps it.
-  static TPoint OnButton(int i) { return {13 + 62, kWindowTop + 19 + 99 * i + 62}; }
+  // Button i at its middle height, where no neighbour overlaps it, and over the wide panel:
+  // the buttons have no pictures here, and where nothing is drawn the mouse passes through.
+  static TPoint OnButton(int i) { return {40, kWindowTop + 19 + 99 * i + 62}; }
 
   void Move(TPoint p) {
     desktop_->InjectMouse(MouseAction::Move, MouseButton::None, p);
@@ -118,6 +119,15 @@ TEST_F(LauncherTest, ShowingPlacesTheCollapsedDockAndAppliesTheRecords) {
   EXPECT_EQ(desktop_->Frames().size(), frames);
 }
 
+// A PNG that declares the given size and holds no pixel data.
+std::string DeclaredPng(std::uint32_t width, std::uint32_t height) {
+  std::string ihdr = "IHDR";
+  for (std::uint32_t v : {width, height})
+    for (int shift = 24; shift >= 0; shift -= 8) ihdr += static_cast<char>((v >> shift) & 0xFF);
+  ihdr += std::string("\x08\x06\x00\x00\x00", 5);
+  return std::string("\x89PNG\r\n\x1a\n", 8) + std::string("\x00\x00\x00\x0d", 4) + ihdr + "CRC!";
+}
+
 TEST_F(LauncherTest, PicturesAreReadOnlyByPlainNamesFromThePictureFolder) {
   ::mkdir(dir_.file("picture").c_str(), 0755);
   ::mkdir(dir_.file("picture/sub").c_str(), 0755);
@@ -125,34 +135,51 @@ TEST_F(LauncherTest, PicturesAreReadOnlyByPlainNamesFromThePictureFolder) {
   WritePicture(dir_.file("picture/sub/inner.png"), 9, 9);
   WritePicture(dir_.file("outside.png"), 11, 11);
   dir_.Write("picture/broken.png", "\x89PNG\r\n\x1a\n truncated");
+  dir_.Write("picture/empty.png", "");
+  dir_.Write("picture/text.png", "not a picture at all\n");
+  dir_.Write("picture/huge.png", DeclaredPng(20000, 20000));
   struct Case {
     std::string picture;
     int width;
   };
-  const Case cases[ButtonCount] = {
-      {"good.png", 7},  {"../outside.png", 0}, {dir_.file("picture/good.png"), 0},
-      {"sub/inner.png", 0}, {"sub", 0},        {"broken.png", 0},
+  // Two starts of six buttons each.
+  const Case cases[2][ButtonCount] = {
+      {{"good.png", 7}, {"../outside.png", 0}, {dir_.file("picture/good.png"), 0}, {"sub/inner.png", 0}, {"sub", 0},
+       {"broken.png", 0}},
+      {{"missing.png", 0}, {"empty.png", 0}, {"text.png", 0}, {"huge.png", 0}, {"..", 0}, {"good.png", 7}},
   };
-  std::string config;
-  for (int i = 0; i < ButtonCount; ++i) config += Section(i, "Picture=" + cases[i].picture + "\n");
-  dir_.Write("config.ini", config);
-
-  TForm1* f = StartAndShow();
-  ASSERT_EQ(f->Bitmaps32List2->Images()->Count(), ButtonCount);
-  for (int i = 0; i < ButtonCount; ++i) {
-    SCOPED_TRACE(cases[i].picture);
-    EXPECT_EQ(f->Bitmaps32List2->GetBitmap(i)->Width(), cases[i].width);
-    EXPECT_EQ(f->FButtons[static_cast<size_t>(i)].Picture.str(), cases[i].picture);  // the record keeps it
+  for (const auto& round : cases) {
+    std::string config;
+    for (int i = 0; i < ButtonCount; ++i) config += Section(i, "Picture=" + round[i].picture + "\n");
+    dir_.Write("config.ini", config);
+    TForm1* f = StartAndShow();
+    ASSERT_EQ(f->Bitmaps32List2->Images()->Count(), ButtonCount);
+    for (int i = 0; i < ButtonCount; ++i) {
+      SCOPED_TRACE(round[i].picture);
+      EXPECT_EQ(f->Bitmaps32List2->GetBitmap(i)->Width(), round[i].width);
+      EXPECT_EQ(f->FButtons[static_cast<size_t>(i)].Picture.str(), round[i].picture);  // the record keeps it
+    }
+    EXPECT_TRUE(desktop_->ErrorReports().empty());
+    End();
+    EXPECT_NE(dir_.Read("config.ini").find("Picture=" + round[1].picture + "\n"), std::string::npos);
   }
-  EXPECT_TRUE(desktop_->ErrorReports().empty());
 
   // Showing the window anew reads the folder again.
+  TForm1* f = StartAndShow();
   WritePicture(dir_.file("picture/good.png"), 3, 4);
   f->Hide();
   f->Show();
   desktop_->Pump();
-  EXPECT_EQ(f->Bitmaps32List2->GetBitmap(0)->Width(), 3);
+  EXPECT_EQ(f->Bitmaps32List2->GetBitmap(5)->Width(), 3);
   EXPECT_EQ(f->Bitmaps32List2->Images()->Count(), ButtonCount);
+}
+
+TEST_F(LauncherTest, AMissingPictureFolderLeavesEveryPictureEmpty) {
+  dir_.Write("config.ini", Section(0, "Picture=good.png\n"));
+  TForm1* f = StartAndShow();
+  ASSERT_EQ(f->Bitmaps32List2->Images()->Count(), ButtonCount);
+  for (int i = 0; i < ButtonCount; ++i) EXPECT_EQ(f->Bitmaps32List2->GetBitmap(i)->Width(), 0);
+  EXPECT_TRUE(desktop_->ErrorReports().empty());
 }
 
 TEST_F(LauncherTest, ARefusedValueStopsApplyingReportsOnceAndLoadsNoPicture) {
@@ -199,11 +226,12 @@ TEST_F(LauncherTest, ARefusedValueStopsApplyingReportsOnceAndLoadsNoPicture) {
 }
 
 // Distinct values per button show that each button takes its own record's factor.
-std::string DistinctFactors() {
+// `extra2` goes into button 2's section before its factors (the first of two same keys counts).
+std::string DistinctFactors(const std::string& extra2 = "") {
   std::string config;
   for (int i = 0; i < ButtonCount; ++i)
-    config += Section(i, "Normal_state=0.5" + std::to_string(i) + "\nElevated_state=0.8" + std::to_string(i) +
-                             "\nRaised_state=1.1\nEffect_count_step=4\n");
+    config += Section(i, (i == 2 ? extra2 : "") + "Normal_state=0.5" + std::to_string(i) + "\nElevated_state=0.8" +
+                             std::to_string(i) + "\nRaised_state=1.1\nEffect_count_step=4\n");
   return config;
 }
 float NormalOf(int i) { return std::stof("0.5" + std::to_string(i)); }
@@ -270,6 +298,7 @@ TEST_F(LauncherTest, TheHintBubbleShowsBesideTheHoveredButtonOnceItsZoomEnds) {
 
   // The mouse moves on before the zoom ends: the run still ends, but no bubble shows.
   desktop_->InjectMouse(MouseAction::Move, MouseButton::None, OnButton(2));
+  while (f->LayerForm1->CurrentControl() != Button(f, 2)) ASSERT_TRUE(desktop_->PumpOne());
   desktop_->InjectMouse(MouseAction::Move, MouseButton::None, OnPanel());
   desktop_->Pump();
   EXPECT_EQ(f->TextLayerControl1->Caption(), "Files");  // its handler ran
@@ -283,7 +312,7 @@ TEST_F(LauncherTest, TheHintBubbleShowsBesideTheHoveredButtonOnceItsZoomEnds) {
 }
 
 TEST_F(LauncherTest, AFactorRefusedWhileMagnifyingStopsTheHandlerWithOneReport) {
-  dir_.Write("config.ini", DistinctFactors() + Section(2, "Elevated_state=0.01\n"));
+  dir_.Write("config.ini", DistinctFactors("Elevated_state=0.01\n"));
   TForm1* f = StartAndShow();
   Move(OnPanel());
   const std::vector<float> before = Factors(f);

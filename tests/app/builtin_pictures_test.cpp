@@ -1,0 +1,166 @@
+// The launcher window's built-in pictures as the embedded form stores them.
+#include "resources/builtin_pictures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "imaging/bitmaps32_list.h"
+#include "platform/components/form_resource.h"
+#include "platform/components/form_text.h"
+
+namespace {
+
+using imaging::TBitmap32;
+using imaging::TBitmaps32List;
+
+std::uint32_t PixelAt(const TBitmap32& b, int x, int y) {
+  std::uint32_t v;
+  std::memcpy(&v, b.Image().Bits() + static_cast<std::ptrdiff_t>(y) * b.Image().Stride() + 4 * x, 4);
+  return v;
+}
+int Alpha(std::uint32_t v) { return static_cast<int>(v >> 24); }
+std::string Hex(std::uint32_t v) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%08X", v);
+  return text;
+}
+std::string At(int x, int y, std::uint32_t v) {
+  return "(" + std::to_string(x) + ", " + std::to_string(y) + ") " + Hex(v);
+}
+
+// The pixels failing a check: how many, and the first one, so that a broken picture gives
+// one readable failure rather than thousands.
+struct Faults {
+  int count = 0;
+  std::string first;
+  void Add(const std::string& what) {
+    if (count++ == 0) first = what;
+  }
+};
+
+// Only the image list is read from the launcher's form: the window and its controls are
+// not needed to see what it stores.
+class StoredPictures : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    imaging::RegisterImagingClasses();
+    const auto text = platform::FindResource("forms/TForm1.form");
+    ASSERT_TRUE(text);
+    const platform::FormObject form = platform::ParseFormText(std::string(*text));
+    platform::FormObject justTheList{form.Name, form.ClassName, {}, {}};
+    for (const platform::FormObject& child : form.Children)
+      if (child.Name == "Bitmaps32List1") justTheList.Children.push_back(child);
+    ASSERT_EQ(justTheList.Children.size(), 1u);
+    root_ = platform::MakeComponent<platform::TComponent>(nullptr);
+    platform::ReadComponent(*root_, justTheList);
+    list_ = dynamic_cast<TBitmaps32List*>(root_->FindComponent("Bitmaps32List1"));
+    ASSERT_TRUE(list_);
+    ASSERT_EQ(list_->Images()->Count(), 3);
+  }
+  const TBitmap32& Stored(int i) const { return *list_->GetBitmap(i); }
+
+  platform::ComponentPtr<platform::TComponent> root_;
+  TBitmaps32List* list_ = nullptr;
+};
+
+TEST_F(StoredPictures, EqualFreshlyDrawnOnes) {
+  auto root = platform::MakeComponent<platform::TComponent>(nullptr);
+  auto* fresh = platform::NewComponent<TBitmaps32List>(*root);
+  builtin_pictures::DrawBuiltinPictures(*fresh);
+  ASSERT_EQ(fresh->Images()->Count(), 3);
+  for (int i = 0; i < 3; ++i) {
+    const TBitmap32& stored = Stored(i);
+    const TBitmap32& drawn = *fresh->GetBitmap(i);
+    ASSERT_EQ(stored.Width(), drawn.Width()) << "picture " << i;
+    ASSERT_EQ(stored.Height(), drawn.Height()) << "picture " << i;
+    Faults differing;
+    for (int y = 0; y < drawn.Height(); ++y)
+      for (int x = 0; x < drawn.Width(); ++x)
+        if (PixelAt(stored, x, y) != PixelAt(drawn, x, y))
+          differing.Add(At(x, y, PixelAt(stored, x, y)) + ", drawn " + Hex(PixelAt(drawn, x, y)));
+    EXPECT_EQ(differing.count, 0) << "picture " << i << " first at " << differing.first
+                                  << " (scripts/draw-pictures redraws the form)";
+  }
+}
+
+// Where each picture is visible: the window places and sizes its controls by these.
+TEST_F(StoredPictures, SizesAndVisibleExtents) {
+  struct Case {
+    const char* name;
+    int width, height;
+    int left, top, right, bottom;  // inclusive
+  };
+  const Case cases[] = {
+      {"wide panel", 100, 600, 0, 9, 67, 596},
+      {"narrow strip", 100, 600, 0, 12, 18, 595},
+      {"hint bubble", 206, 38, 0, 0, 205, 37},
+  };
+  for (int i = 0; i < 3; ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const TBitmap32& b = Stored(i);
+    ASSERT_EQ(b.Width(), c.width);
+    ASSERT_EQ(b.Height(), c.height);
+    int left = b.Width(), top = b.Height(), right = -1, bottom = -1;
+    Faults coloured;
+    for (int y = 0; y < b.Height(); ++y)
+      for (int x = 0; x < b.Width(); ++x) {
+        const std::uint32_t p = PixelAt(b, x, y);
+        if (Alpha(p) == 0) {
+          // Transparent pixels carry no colour that a filter could bleed in.
+          if (p != 0) coloured.Add(At(x, y, p));
+          continue;
+        }
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    EXPECT_EQ(left, c.left);
+    EXPECT_EQ(top, c.top);
+    EXPECT_EQ(right, c.right);
+    EXPECT_EQ(bottom, c.bottom);
+    EXPECT_EQ(coloured.count, 0) << "first at " << coloured.first;
+  }
+}
+
+TEST_F(StoredPictures, BubbleIsSolidAwayFromItsCorners) {
+  const TBitmap32& b = Stored(2);
+  constexpr int kCorner = 8;
+  Faults clear;
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x) {
+      const bool cornerX = x < kCorner || x >= b.Width() - kCorner;
+      const bool cornerY = y < kCorner || y >= b.Height() - kCorner;
+      if (cornerX && cornerY) continue;
+      if (Alpha(PixelAt(b, x, y)) == 0) clear.Add(At(x, y, PixelAt(b, x, y)));
+    }
+  EXPECT_EQ(clear.count, 0) << "first at " << clear.first;
+}
+
+// Brown in every visible pixel, edges included: red above green above blue (a picture
+// stored with its channels swapped fails here).
+TEST_F(StoredPictures, AreBrown) {
+  for (int i = 0; i < 3; ++i) {
+    const TBitmap32& b = Stored(i);
+    int visible = 0;
+    Faults notBrown;
+    for (int y = 0; y < b.Height(); ++y)
+      for (int x = 0; x < b.Width(); ++x) {
+        const std::uint32_t p = PixelAt(b, x, y);
+        if (Alpha(p) == 0) continue;
+        ++visible;
+        const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, bl = p & 0xFF;
+        if (!(r > g && g > bl)) notBrown.Add(At(x, y, p));
+      }
+    EXPECT_EQ(notBrown.count, 0) << "picture " << i << " first at " << notBrown.first;
+    EXPECT_GT(visible, 0) << "picture " << i;
+  }
+}
+
+}  // namespace
