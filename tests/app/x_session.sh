@@ -6,9 +6,10 @@
 #                           (with an empty picture/); everything ends when the script exits
 #   xs_stage EXE            copies the executable into $xs_folder as "dock"
 #   xs_start_x              Xvfb 1920x1080x24 on a free display number; exports DISPLAY
-#   xs_start_compositor     xcompmgr, waited for until it paints the screen
+#   xs_start_compositor     xcompmgr, waited for until it composites
 #   xs_start_dock           starts $xs_folder/dock (output in $xs_work/dock.log and dock.err),
 #                           waits until its window is mapped: $xs_dock_pid, $xs_dock_window
+#   xs_now_ms               the time in milliseconds
 #   xs_wait_dock_end MS     waits up to MS ms for the program to end: $xs_dock_status
 #   xs_stop_x               ends the X server under the running program
 #   xs_fail MESSAGE...      prints "LABEL: MESSAGE" and the program's output, exits 1
