@@ -1,0 +1,122 @@
+# Sourced by the scripts that run the real program on an X display of their own: a temporary
+# folder with the program staged in it, a private Xvfb (and a compositor when asked for),
+# reporting a failure with the program's output, and cleaning all of it up on exit.
+#
+#   xs_begin LABEL          the temporary folder $xs_work, the program's folder $xs_folder
+#                           (with an empty picture/); everything ends when the script exits
+#   xs_stage EXE            copies the executable into $xs_folder as "dock"
+#   xs_start_x              Xvfb 1920x1080x24 on a free display number; exports DISPLAY
+#   xs_start_compositor     xcompmgr, waited for until it composites
+#   xs_start_dock           starts $xs_folder/dock (output in $xs_work/dock.log and dock.err),
+#                           waits until its window is mapped: $xs_dock_pid, $xs_dock_window
+#   xs_now_ms               the time in milliseconds
+#   xs_wait_dock_end MS     waits up to MS ms for the program to end: $xs_dock_status
+#   xs_stop_x               ends the X server under the running program
+#   xs_fail MESSAGE...      prints "LABEL: MESSAGE" and the program's output, exits 1
+#
+# A script may define xs_on_fail (run first by xs_fail) to keep what a failure leaves.
+
+xs_label=""
+xs_work=""
+xs_folder=""
+xs_xvfb_pid=""
+xs_compositor_pid=""
+xs_dock_pid=""
+xs_dock_window=""
+xs_dock_status=""
+
+xs_cleanup() {
+  [ -n "$xs_dock_pid" ] && kill -9 "$xs_dock_pid" 2>/dev/null
+  [ -n "$xs_compositor_pid" ] && kill "$xs_compositor_pid" 2>/dev/null
+  [ -n "$xs_xvfb_pid" ] && kill "$xs_xvfb_pid" 2>/dev/null
+  # Reaped here so that nothing this script started outlives it.
+  local pid
+  for pid in $xs_dock_pid $xs_compositor_pid $xs_xvfb_pid; do wait "$pid" 2>/dev/null || true; done
+  if [ -n "$xs_work" ]; then
+    chmod -R u+w "$xs_work" 2>/dev/null
+    rm -rf "$xs_work"
+  fi
+  return 0
+}
+
+xs_begin() {
+  xs_label=$1
+  for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null || { echo "$xs_label: missing $tool (scripts/packages.sh installs it)"; exit 1; }
+  done
+  xs_work=$(mktemp -d /tmp/dock-e2e-XXXXXX)
+  xs_folder="$xs_work/dock"
+  mkdir -p "$xs_folder/picture"
+  # Qt wants a private runtime folder; without one it warns on every start.
+  mkdir -m 700 "$xs_work/runtime"
+  trap xs_cleanup EXIT
+}
+
+xs_stage() {
+  cp "$1" "$xs_folder/dock"
+}
+
+xs_fail() {
+  if declare -F xs_on_fail >/dev/null; then xs_on_fail; fi
+  echo "$xs_label: $*"
+  echo "--- dock's output:"
+  cat "$xs_work/dock.log" "$xs_work/dock.err" 2>/dev/null
+  exit 1
+}
+
+xs_start_x() {
+  # Xvfb picks a free display number and tells it through a file descriptor.
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$xs_work/display" </dev/null >"$xs_work/xvfb.log" 2>&1 &
+  xs_xvfb_pid=$!
+  for _ in $(seq 100); do [ -s "$xs_work/display" ] && break; sleep 0.1; done
+  if [ ! -s "$xs_work/display" ]; then
+    echo "$xs_label: Xvfb did not start"
+    cat "$xs_work/xvfb.log"
+    exit 1
+  fi
+  export DISPLAY=":$(head -n1 "$xs_work/display")"
+  export XDG_RUNTIME_DIR="$xs_work/runtime"
+  unset WAYLAND_DISPLAY
+}
+
+xs_start_compositor() {
+  command -v xcompmgr >/dev/null || { echo "$xs_label: missing xcompmgr (scripts/packages.sh installs it)"; exit 1; }
+  xcompmgr </dev/null >"$xs_work/xcompmgr.log" 2>&1 &
+  xs_compositor_pid=$!
+  # It composites once it has taken the compositor's selection, for which it makes a
+  # window of its own name.
+  for _ in $(seq 100); do
+    xdotool search --name '^xcompmgr$' >/dev/null 2>&1 && return 0
+    kill -0 "$xs_compositor_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "$xs_label: xcompmgr did not start"
+  cat "$xs_work/xcompmgr.log"
+  exit 1
+}
+
+xs_start_dock() {
+  LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb "$xs_folder/dock" >"$xs_work/dock.log" 2>"$xs_work/dock.err" </dev/null &
+  xs_dock_pid=$!
+  # The window is up once it is mapped.
+  xs_dock_window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$xs_dock_pid" 2>/dev/null | head -n1) || true
+  [ -n "$xs_dock_window" ] || xs_fail "the dock's window did not appear"
+}
+
+xs_now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+
+xs_wait_dock_end() {
+  local bound_ms=$1 started
+  started=$(xs_now_ms)
+  while kill -0 "$xs_dock_pid" 2>/dev/null && [ $(( $(xs_now_ms) - started )) -lt "$bound_ms" ]; do sleep 0.02; done
+  kill -0 "$xs_dock_pid" 2>/dev/null && xs_fail "the dock was still running ${bound_ms} ms after the ending began"
+  xs_dock_status=0
+  wait "$xs_dock_pid" || xs_dock_status=$?
+  xs_dock_pid=""
+}
+
+xs_stop_x() {
+  kill "$xs_xvfb_pid"
+  wait "$xs_xvfb_pid" 2>/dev/null || true
+  xs_xvfb_pid=""
+}
