@@ -3,18 +3,21 @@
 //   probe cpu PID                     the process's CPU time so far, in ms (3 decimals)
 //   probe pixel X Y                   the screen's colour at (X, Y) as RRGGBB
 //   probe compositor TIMEOUT_MS       waits until a compositor owns the screen
-//   probe settle PID QUIET_MS MAX_MS  waits until PID has used no CPU for QUIET_MS; prints
-//                                     the CPU time (ms) at which it went quiet
+//   probe settle PID QUIET_MS MAX_MS  waits until PID has neither used nor waited for a CPU
+//                                     for QUIET_MS; prints the CPU time (ms) at which it
+//                                     went quiet
 //   probe active-then-settle PID QUIET_MS MAX_MS
 //                                     the same, but first waits for PID to use some CPU
 //   probe first-frame X Y RRGGBB TIMEOUT_MS PROGRAM [ARG...]
 //                                     starts PROGRAM and prints the ms from the fork until
-//                                     (X, Y) shows RRGGBB; then ends PROGRAM with SIGTERM
+//                                     (X, Y) shows RRGGBB, and the CPU ms PROGRAM had used
+//                                     by then; then ends PROGRAM with SIGTERM
 //
 // CPU time is the process clock (clock_getcpuclockid): the same user + system time that
 // /proc/PID/stat reports in 10 ms ticks, to the nanosecond and summed over all threads.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <dirent.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -23,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -60,17 +64,43 @@ long long CpuNsOrFail(pid_t pid) {
   return *ns;
 }
 
-// Polls every ms. Quiet means the clock did not move at all over `quietMs`: between the
-// dock's timer ticks and frames its threads sleep in poll(), using nothing.
+// Nanoseconds the process's threads have waited, runnable, for a CPU (the second field of
+// each thread's schedstat): on a busy machine a process can be held up that long without
+// its CPU clock moving, which must not pass for quiet.
+long long WaitedNs(pid_t pid) {
+  long long sum = 0;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  DIR* dir = opendir(tasks.c_str());
+  if (!dir) return 0;
+  while (const dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    std::ifstream in(tasks + "/" + entry->d_name + "/schedstat");
+    long long ran = 0, waited = 0;
+    if (in >> ran >> waited) sum += waited;
+  }
+  closedir(dir);
+  return sum;
+}
+
+struct Activity {
+  long long Cpu = 0;
+  long long Waited = 0;
+  bool operator==(const Activity&) const = default;
+};
+
+Activity ActivityOf(pid_t pid) { return {CpuNsOrFail(pid), WaitedNs(pid)}; }
+
+// Polls every ms. Quiet means that over `quietMs` the process neither used CPU nor waited
+// for one: between the dock's timer ticks and frames its threads sleep in poll().
 int Settle(pid_t pid, double quietMs, double maxMs, bool waitForActivity) {
   const double start = MonotonicMs();
-  long long last = CpuNsOrFail(pid);
+  Activity last = ActivityOf(pid);
   if (waitForActivity) {
     for (;;) {
       if (MonotonicMs() - start > maxMs) Fail("the process used no CPU within the time allowed");
       SleepMs(0.5);
-      const long long now = CpuNsOrFail(pid);
-      if (now != last) {
+      const Activity now = ActivityOf(pid);
+      if (now.Cpu != last.Cpu) {
         last = now;
         break;
       }
@@ -79,13 +109,13 @@ int Settle(pid_t pid, double quietMs, double maxMs, bool waitForActivity) {
   double quietSince = MonotonicMs();
   for (;;) {
     SleepMs(1);
-    const long long now = CpuNsOrFail(pid);
+    const Activity now = ActivityOf(pid);
     const double t = MonotonicMs();
     if (now != last) {
       last = now;
       quietSince = t;
     } else if (t - quietSince >= quietMs) {
-      std::printf("%.3f\n", static_cast<double>(last) / 1e6);
+      std::printf("%.3f\n", static_cast<double>(last.Cpu) / 1e6);
       return 0;
     }
     if (t - start > maxMs) Fail("the process did not go quiet within the time allowed");
@@ -135,10 +165,12 @@ int FirstFrame(int x, int y, unsigned long colour, double timeoutMs, char** prog
     std::_Exit(127);
   }
   double elapsed = -1;
+  long long cpuNs = 0;
   for (;;) {
     const double t = MonotonicMs();
     if (PixelAt(dpy, x, y) == colour) {
       elapsed = t - start;  // the moment of the read that saw it
+      cpuNs = CpuNs(child).value_or(0);
       break;
     }
     int status = 0;
@@ -151,7 +183,7 @@ int FirstFrame(int x, int y, unsigned long colour, double timeoutMs, char** prog
   waitpid(child, &status, 0);
   XCloseDisplay(dpy);
   if (elapsed < 0) Fail("no first frame within the time allowed");
-  std::printf("%.1f\n", elapsed);
+  std::printf("%.1f %.1f\n", elapsed, static_cast<double>(cpuNs) / 1e6);
   return 0;
 }
 
