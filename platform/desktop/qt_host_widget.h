@@ -3,8 +3,11 @@
 // last presented picture and turns its mouse input into queue records.
 #include <QImage>
 #include <QWidget>
+#include <chrono>
+#include <optional>
 
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/x11_shape.h"
 #include "platform/windows/mouse_input.h"
 
 namespace platform {
@@ -14,6 +17,9 @@ class QtHostWidget : public QWidget {
   QtHostWidget(HWND wnd, const WindowParams& params);
 
   void SetLayered(bool layered);
+  // The widget's own picture, sized for the next present: a frame written here is shown
+  // without a copy.
+  LayeredFrame& Buffer(int width, int height);
   // Shows the frame at the widget's current position, resized to the frame's size.
   void Present(const LayeredFrame& frame);
   std::uintptr_t NativeId() { return static_cast<std::uintptr_t>(winId()); }
@@ -30,7 +36,11 @@ class QtHostWidget : public QWidget {
 
   HWND wnd_;
   bool layered_ = false;
-  QImage frame_;  // premultiplied; null until the first present
+  LayeredFrame buffer_;
+  QImage frame_;  // buffer_'s pixels (premultiplied); null until the first present
+  x11::ShapeState shapes_;
+  bool compositor_ = false;
+  std::optional<std::chrono::steady_clock::time_point> compositorAskedAt_;
 };
 
 }  // namespace platform
