@@ -13,6 +13,7 @@
 #include "layers/stretch_button_layer_control.h"
 #include "layers/text_layer_control.h"
 #include "platform/components/class_info.h"
+#include "platform/components/open_picture_dialog.h"
 #include "platform/components/popup_menu.h"
 #include "platform/runtime/ini_file.h"
 #include "platform/runtime/sysutils.h"
@@ -252,6 +253,7 @@ void RegisterLauncherClasses() {
   layers::RegisterLayerClasses();
   imaging::RegisterImagingClasses();
   platform::RegisterMenuClasses();
+  platform::RegisterDialogClasses();
   platform::RegisterClass(TForm1::StaticClass());
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/desktop/desktop.h"
+#include "platform/windows/file_dialogs.h"
 #include "platform/windows/menus.h"
 #include "platform/windows/window_system.h"
 
@@ -72,7 +73,9 @@ void TApplication::Run() {
 void TApplication::Terminate() {
   if (FTerminated) return;
   FTerminated = true;
-  CloseOpenMenu();  // a menu's loop would keep the program from ending
+  // A menu's or a dialog's loop would keep the program from ending.
+  CloseOpenMenu();
+  CloseOpenFileDialog();
   FWindows->desktop().WakeUp();  // let a waiting loop see it
 }
 

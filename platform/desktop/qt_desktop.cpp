@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/desktop/process_spawn.h"
+#include "platform/desktop/qt_file_dialogs.h"
 #include "platform/desktop/qt_menus.h"
 #include "platform/desktop/qt_host_widget.h"
 #include "platform/desktop/session_signals.h"
@@ -310,6 +311,7 @@ void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 std::unique_ptr<Desktop> CreateQtDesktop(int& argc, char** argv) {
   auto desktop = std::make_unique<QtDesktop>(argc, argv);
   SetMenuService(CreateQtMenuService());
+  SetFileDialogService(CreateQtFileDialogService());
   return desktop;
 }
 

@@ -334,7 +334,7 @@ TEST_F(LauncherTest, ReleasesLaunchTheButtonsCommandOrOpenTheMenu) {
   ::chmod(script.c_str(), 0755);
   dir_.Write("config.ini", Section(1, "Command=" + script + "\n") + Section(2, "Command=-rf\n") +
                                Section(3, "Command=no-such-program-here\n"));
-  TForm1* f = StartAndShow();
+  StartAndShow();
   Move(OnPanel());
 
   Click(OnPanel(), MouseButton::Left);

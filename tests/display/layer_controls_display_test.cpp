@@ -144,8 +144,9 @@ class LayerControlsDisplayTest : public testing::Test {
     form_->Loaded();
     host_->Show();
     ASSERT_TRUE(Xdotool("mousemove 1800 1000"));
-    // The first frame is on the screen.
-    ASSERT_TRUE(PumpUntil([&] { return ButtonSize(Shot(""), 0).X == 64; }, 5000)) << "the dock never showed";
+    // The first frame is on the screen (generous: on a loaded machine the first screenshots
+    // alone can take seconds).
+    ASSERT_TRUE(PumpUntil([&] { return ButtonSize(Shot(""), 0).X == 64; }, 20000)) << "the dock never showed";
   }
 
   void TearDown() override {

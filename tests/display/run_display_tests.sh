@@ -33,6 +33,8 @@ done
 export DISPLAY=":$(head -n1 "$WORK/display")"
 export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$WORK"
+# Qt keeps what its file dialog last showed in the user's settings: keep that in the run's folder.
+export XDG_CONFIG_HOME="$WORK/config"
 unset WAYLAND_DISPLAY
 echo "display tests on $DISPLAY"
 

@@ -18,6 +18,16 @@ SimulatedMenusInstalled::SimulatedMenusInstalled() {
 
 SimulatedMenusInstalled::~SimulatedMenusInstalled() { platform::SetMenuService(std::move(previous_)); }
 
+SimulatedFileDialogsInstalled::SimulatedFileDialogsInstalled() {
+  auto dialogs = std::make_unique<platform::SimulatedFileDialogs>();
+  dialogs_ = dialogs.get();
+  previous_ = platform::SetFileDialogService(std::move(dialogs));
+}
+
+SimulatedFileDialogsInstalled::~SimulatedFileDialogsInstalled() {
+  platform::SetFileDialogService(std::move(previous_));
+}
+
 std::vector<platform::UINT> MessageLog::Numbers() const {
   std::vector<platform::UINT> out;
   for (const auto& m : Messages) out.push_back(m.Msg);

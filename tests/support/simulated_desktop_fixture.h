@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/desktop/simulated_desktop.h"
+#include "platform/desktop/simulated_file_dialogs.h"
 #include "platform/desktop/simulated_menus.h"
 #include "platform/windows/window_system.h"
 
@@ -28,9 +29,25 @@ class SimulatedMenusInstalled {
   std::unique_ptr<platform::MenuService> previous_;
 };
 
-// The window system on a simulated desktop, with the simulated menus, for fixtures of their
-// own. Code that installs its window system another way (a TApplication) hands it a
-// SimulatedDesktop instead, and keeps a SimulatedMenusInstalled beside it.
+// The simulated file dialog service, installed for the length of one test (the one it
+// replaces is put back afterwards).
+class SimulatedFileDialogsInstalled {
+ public:
+  SimulatedFileDialogsInstalled();
+  ~SimulatedFileDialogsInstalled();
+  SimulatedFileDialogsInstalled(const SimulatedFileDialogsInstalled&) = delete;
+  SimulatedFileDialogsInstalled& operator=(const SimulatedFileDialogsInstalled&) = delete;
+  platform::SimulatedFileDialogs& dialogs() { return *dialogs_; }
+
+ private:
+  platform::SimulatedFileDialogs* dialogs_ = nullptr;  // owned by the file dialog service slot
+  std::unique_ptr<platform::FileDialogService> previous_;
+};
+
+// The window system on a simulated desktop, with the simulated menus and file dialogs, for
+// fixtures of their own. Code that installs its window system another way (a TApplication)
+// hands it a SimulatedDesktop instead, and keeps a SimulatedMenusInstalled (and a
+// SimulatedFileDialogsInstalled) beside it.
 class SimulatedWindowSystem {
  public:
   SimulatedWindowSystem();
@@ -38,11 +55,13 @@ class SimulatedWindowSystem {
   platform::SimulatedDesktop& desktop() { return *desktop_; }
   platform::WindowSystem& windows() { return *windows_; }
   platform::SimulatedMenus& menus() { return menus_.menus(); }
+  platform::SimulatedFileDialogs& fileDialogs() { return fileDialogs_.dialogs(); }
 
  private:
   platform::SimulatedDesktop* desktop_ = nullptr;  // owned by windows_
   std::unique_ptr<platform::WindowSystem> windows_;
   SimulatedMenusInstalled menus_;
+  SimulatedFileDialogsInstalled fileDialogs_;
 };
 
 // Every message a window's handler received, in order.
@@ -60,6 +79,7 @@ class SimulatedDesktopFixture : public ::testing::Test {
   platform::SimulatedDesktop& desktop() { return sim_.desktop(); }
   platform::WindowSystem& windows() { return sim_.windows(); }
   platform::SimulatedMenus& menus() { return sim_.menus(); }
+  platform::SimulatedFileDialogs& fileDialogs() { return sim_.fileDialogs(); }
   // A visible frameless host window at `bounds` whose messages go to `handler`.
   platform::HWND CreateHost(const platform::TRect& bounds, platform::TWndMethod handler, bool visible = true);
   // A hidden utility window.
