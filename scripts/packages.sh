@@ -22,6 +22,10 @@ DOCK_TEST_PACKAGES=(
 DOCK_BENCH_PACKAGES=(
   libbenchmark-dev libpixman-1-dev libstb-dev
 )
+# scripts/footprint: an X server, a compositor, the mouse driver and the maker of the pictures.
+DOCK_FOOTPRINT_PACKAGES=(
+  xvfb xcompmgr xdotool imagemagick
+)
 
 dock_install_packages() {
   local missing=()

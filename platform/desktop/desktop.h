@@ -94,6 +94,11 @@ class Desktop {
   virtual bool LayeredSupported() const = 0;
   // A layered window shows nothing and takes no input until its first present.
   virtual void SetNativeLayered(HWND wnd, bool layered) = 0;
+  // Where the next picture of `wnd` is to be written: the desktop's own storage for the
+  // window's content, sized `width` x `height`, so that presenting it copies nothing; or
+  // null, and the picture comes in a frame of the caller's. What is written there is
+  // presented next.
+  virtual LayeredFrame* LayeredBuffer(HWND /*wnd*/, int /*width*/, int /*height*/) { return nullptr; }
   // Shows `frame` as the whole content of `wnd` at its current position. Pixels of alpha 0
   // take no mouse input.
   virtual bool PresentLayered(HWND wnd, const LayeredFrame& frame) = 0;

@@ -200,6 +200,11 @@ class QtDesktop : public Desktop {
     if (auto* w = Widget(wnd)) w->SetLayered(layered);
   }
 
+  LayeredFrame* LayeredBuffer(HWND wnd, int width, int height) override {
+    auto* w = Widget(wnd);
+    return w ? &w->Buffer(width, height) : nullptr;
+  }
+
   bool PresentLayered(HWND wnd, const LayeredFrame& frame) override {
     auto* w = Widget(wnd);
     if (!w) return false;

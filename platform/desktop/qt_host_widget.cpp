@@ -2,7 +2,9 @@
 
 #include <QCloseEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <chrono>
 #include <cstring>
 
 #include "platform/windows/mouse_input.h"
@@ -57,30 +59,52 @@ QtHostWidget::QtHostWidget(HWND wnd, const WindowParams& params)
 void QtHostWidget::SetLayered(bool layered) {
   if (layered_ == layered) return;
   layered_ = layered;
-  if (layered_ && frame_.isNull()) x11::ApplyEmptyShapes(NativeId());
+  if (layered_ && frame_.isNull()) {
+    x11::ApplyEmptyShapes(NativeId());
+    shapes_ = {};
+  }
   update();
 }
 
-void QtHostWidget::Present(const LayeredFrame& frame) {
-  QImage image(frame.Width, frame.Height, QImage::Format_ARGB32_Premultiplied);
+LayeredFrame& QtHostWidget::Buffer(int width, int height) {
+  buffer_.Width = width;
+  buffer_.Height = height;
+  // Frames of one size (every frame of an animation) reuse the same storage.
+  buffer_.Pixels.resize(static_cast<std::size_t>(width) * height * 4);
+  // The image follows the storage at once: a paint must never read storage that moved.
   // B,G,R,A bytes are the little-endian layout of ARGB32.
-  for (int y = 0; y < frame.Height; ++y)
-    std::memcpy(image.scanLine(y), frame.Pixels.data() + static_cast<std::size_t>(y) * frame.Width * 4,
-                static_cast<std::size_t>(frame.Width) * 4);
-  frame_ = std::move(image);
+  const std::uint8_t* bits = buffer_.Pixels.data();
+  if (frame_.constBits() != bits || frame_.width() != width || frame_.height() != height)
+    frame_ = QImage(bits, width, height, static_cast<qsizetype>(width) * 4, QImage::Format_ARGB32_Premultiplied);
+  return buffer_;
+}
+
+void QtHostWidget::Present(const LayeredFrame& frame) {
+  if (&frame != &buffer_) {
+    Buffer(frame.Width, frame.Height);
+    std::memcpy(buffer_.Pixels.data(), frame.Pixels.data(), buffer_.Pixels.size());
+  }
   if (width() != frame.Width || height() != frame.Height) resize(frame.Width, frame.Height);
-  x11::ApplyAlphaShapes(NativeId(), frame, !x11::CompositorRunning());
+  // Asking the X server is a round trip per frame, and a compositor comes or goes rarely:
+  // the answer is kept for a second.
+  const auto now = std::chrono::steady_clock::now();
+  if (!compositorAskedAt_ || now - *compositorAskedAt_ >= std::chrono::seconds(1)) {
+    compositor_ = x11::CompositorRunning();
+    compositorAskedAt_ = now;
+  }
+  x11::ApplyAlphaShapes(NativeId(), buffer_, !compositor_, shapes_);
   if (isVisible()) repaint();
 }
 
-void QtHostWidget::paintEvent(QPaintEvent*) {
+void QtHostWidget::paintEvent(QPaintEvent* event) {
   QPainter p(this);
   p.setCompositionMode(QPainter::CompositionMode_Source);
   if (!layered_) {
     p.fillRect(rect(), palette().window());
     return;
   }
-  p.fillRect(rect(), Qt::transparent);
+  // The picture is drawn with its alpha (Source): only what it does not cover is cleared.
+  if (frame_.isNull() || !frame_.rect().contains(event->rect())) p.fillRect(rect(), Qt::transparent);
   if (!frame_.isNull()) p.drawImage(0, 0, frame_);
 }
 

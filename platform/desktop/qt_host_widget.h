@@ -6,8 +6,11 @@
 // through our queue.
 #include <QImage>
 #include <QWidget>
+#include <chrono>
+#include <optional>
 
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/x11_shape.h"
 #include "platform/windows/mouse_input.h"
 
 namespace platform {
@@ -20,6 +23,9 @@ class QtHostWidget : public QWidget {
   bool Layered() const { return layered_; }
   bool Frameless() const { return frameless_; }
   bool StayOnTop() const { return stayOnTop_; }
+  // The widget's own picture, sized for the next present: a frame written here is shown
+  // without a copy.
+  LayeredFrame& Buffer(int width, int height);
   // Shows the frame at the widget's current position, resized to the frame's size.
   void Present(const LayeredFrame& frame);
   std::uintptr_t NativeId() { return static_cast<std::uintptr_t>(winId()); }
@@ -42,7 +48,11 @@ class QtHostWidget : public QWidget {
   bool frameless_;
   bool stayOnTop_;
   bool layered_ = false;
-  QImage frame_;  // premultiplied; null until the first present
+  LayeredFrame buffer_;
+  QImage frame_;  // buffer_'s pixels (premultiplied); null until the first present
+  x11::ShapeState shapes_;
+  bool compositor_ = false;
+  std::optional<std::chrono::steady_clock::time_point> compositorAskedAt_;
 };
 
 }  // namespace platform

@@ -3,7 +3,9 @@
 #include <sys/socket.h>
 
 #include <QGuiApplication>
+#include <bit>
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,37 +28,27 @@ bool HasShapeExtension(Display* dpy) {
   return XShapeQueryExtension(dpy, &event, &error);
 }
 
-// Runs of alpha > 0 per row; consecutive rows with the same runs share one rectangle, so an
-// opaque block costs one rectangle however tall it is.
-std::vector<XRectangle> AlphaRegion(const LayeredFrame& frame) {
-  std::vector<XRectangle> rects;
-  std::vector<std::pair<int, int>> prevRuns, runs;
-  std::vector<std::size_t> open;  // index in rects of each run of the previous row
-  std::vector<std::size_t> nextOpen;
-  for (int y = 0; y < frame.Height; ++y) {
-    runs.clear();
-    const std::uint8_t* row = frame.Pixels.data() + static_cast<std::size_t>(y) * frame.Width * 4;
-    int x = 0;
-    while (x < frame.Width) {
-      while (x < frame.Width && row[x * 4 + 3] == 0) ++x;
-      const int start = x;
-      while (x < frame.Width && row[x * 4 + 3] != 0) ++x;
-      if (x > start) runs.emplace_back(start, x);
-    }
-    nextOpen.clear();
-    if (runs == prevRuns) {
-      for (std::size_t i : open) rects[i].height += 1;
-      nextOpen = open;
-    } else {
-      for (const auto& [a, b] : runs) {
-        nextOpen.push_back(rects.size());
-        rects.push_back(XRectangle{static_cast<short>(a), static_cast<short>(y), static_cast<unsigned short>(b - a), 1});
-      }
-    }
-    prevRuns = runs;
-    open = nextOpen;
-  }
-  return rects;
+// Two pixels per 64-bit word: the top bit of each pixel's alpha byte is set in the answer
+// when that alpha is not 0 ((a & 0x7F) + 0x7F carries into the top bit unless a is 0).
+constexpr std::uint64_t AlphaBytes(std::uint8_t value) {
+  const std::uint64_t lane = static_cast<std::uint64_t>(value) << 24;
+  return std::endian::native == std::endian::little ? (lane | lane << 32) : (lane >> 24 | lane << 8);
+}
+constexpr std::uint64_t kAlphaLow7 = AlphaBytes(0x7F);
+constexpr std::uint64_t kAlphaTop = AlphaBytes(0x80);
+
+std::uint64_t NonZeroAlphas(const std::uint8_t* twoPixels) {
+  std::uint64_t w;
+  std::memcpy(&w, twoPixels, 8);
+  return (((w & kAlphaLow7) + kAlphaLow7) | w) & kAlphaTop;
+}
+
+// Eight pixels at once: all of alpha 0, or all of alpha > 0.
+bool AllTransparent8(const std::uint8_t* p) {
+  return (NonZeroAlphas(p) | NonZeroAlphas(p + 8) | NonZeroAlphas(p + 16) | NonZeroAlphas(p + 24)) == 0;
+}
+bool AllShown8(const std::uint8_t* p) {
+  return (NonZeroAlphas(p) & NonZeroAlphas(p + 8) & NonZeroAlphas(p + 16) & NonZeroAlphas(p + 24)) == kAlphaTop;
 }
 
 void SetShape(Display* dpy, Window win, int kind, std::vector<XRectangle>& rects) {
@@ -64,6 +56,41 @@ void SetShape(Display* dpy, Window win, int kind, std::vector<XRectangle>& rects
 }
 
 }  // namespace
+
+std::vector<ShapeRect> AlphaRects(const LayeredFrame& frame) {
+  std::vector<ShapeRect> rects;
+  std::vector<std::pair<int, int>> prevRuns, runs;
+  std::vector<std::size_t> open;  // index in rects of each run of the previous row
+  std::vector<std::size_t> nextOpen;
+  const int w = frame.Width;
+  for (int y = 0; y < frame.Height; ++y) {
+    runs.clear();
+    const std::uint8_t* row = frame.Pixels.data() + static_cast<std::size_t>(y) * w * 4;
+    int x = 0;
+    // Whole blocks of eight are skipped first: most of a row lies inside long runs.
+    while (x < w) {
+      while (x + 8 <= w && AllTransparent8(row + x * 4)) x += 8;
+      while (x < w && row[x * 4 + 3] == 0) ++x;
+      const int start = x;
+      while (x + 8 <= w && AllShown8(row + x * 4)) x += 8;
+      while (x < w && row[x * 4 + 3] != 0) ++x;
+      if (x > start) runs.emplace_back(start, x);
+    }
+    nextOpen.clear();
+    if (runs == prevRuns) {
+      for (std::size_t i : open) rects[i].Height += 1;
+      nextOpen = open;
+    } else {
+      for (const auto& [a, b] : runs) {
+        nextOpen.push_back(rects.size());
+        rects.push_back(ShapeRect{a, y, b - a, 1});
+      }
+    }
+    prevRuns = runs;
+    open = nextOpen;
+  }
+  return rects;
+}
 
 bool Available() { return TheDisplay() != nullptr; }
 
@@ -75,10 +102,19 @@ bool CompositorRunning() {
   return XGetSelectionOwner(dpy, selection) != 0;
 }
 
-void ApplyAlphaShapes(std::uintptr_t window, const LayeredFrame& frame, bool cutBounding) {
+void ApplyAlphaShapes(std::uintptr_t window, const LayeredFrame& frame, bool cutBounding, ShapeState& last) {
   Display* dpy = TheDisplay();
   if (!dpy || window == 0 || !HasShapeExtension(dpy)) return;
-  auto rects = AlphaRegion(frame);
+  std::vector<ShapeRect> shape = AlphaRects(frame);
+  if (last.Set && last.CutBounding == cutBounding && last.Rects == shape) return;
+  std::vector<XRectangle> rects;
+  rects.reserve(shape.size());
+  for (const ShapeRect& r : shape)
+    rects.push_back(XRectangle{static_cast<short>(r.X), static_cast<short>(r.Y), static_cast<unsigned short>(r.Width),
+                               static_cast<unsigned short>(r.Height)});
+  last.Set = true;
+  last.CutBounding = cutBounding;
+  last.Rects = std::move(shape);
   const Window win = static_cast<Window>(window);
   SetShape(dpy, win, ShapeInput, rects);
   if (cutBounding) {

@@ -3,10 +3,32 @@
 // compositing manager runs, and the task-bar hint. Every call does nothing (or answers
 // false) when the application does not run on an X display.
 #include <cstdint>
+#include <vector>
 
 #include "platform/desktop/desktop.h"
 
 namespace platform::x11 {
+
+struct ShapeRect {
+  int X = 0;
+  int Y = 0;
+  int Width = 0;
+  int Height = 0;
+  bool operator==(const ShapeRect&) const = default;
+};
+
+// The pixels of `frame` with alpha > 0 as rectangles: the runs of each row, where
+// consecutive rows with the same runs share one rectangle (an opaque block costs one
+// rectangle however tall it is). Top to bottom, left to right. Needs no display.
+std::vector<ShapeRect> AlphaRects(const LayeredFrame& frame);
+
+// The shapes last given to one window, so that a frame whose shapes are the same (most
+// frames of an animation inside the picture) sends nothing to the X server.
+struct ShapeState {
+  bool Set = false;
+  bool CutBounding = false;
+  std::vector<ShapeRect> Rects;
+};
 
 bool Available();
 // Whether a compositing manager owns the screen's _NET_WM_CM_S<n> selection.
@@ -14,7 +36,8 @@ bool CompositorRunning();
 // Input shape := pixels of `frame` with alpha > 0 (clicks elsewhere fall through to the
 // window below). With `cutBounding` the bounding shape is the same region, so that without
 // a compositor no black stands where alpha is 0; otherwise the window is left unshaped.
-void ApplyAlphaShapes(std::uintptr_t window, const LayeredFrame& frame, bool cutBounding);
+// Nothing is sent when `last` holds the same shapes; `last` then holds the new ones.
+void ApplyAlphaShapes(std::uintptr_t window, const LayeredFrame& frame, bool cutBounding, ShapeState& last);
 // A window that shows nothing and takes no input.
 void ApplyEmptyShapes(std::uintptr_t window);
 // Whether the application runs on an X display whose connection has closed (the server

@@ -59,15 +59,18 @@ bool UpdateLayeredWindow(HWND wnd, const std::uint8_t* bgra, int width, int heig
   if (!bgra || width <= 0 || height <= 0 || stride < width * 4 || !desktop.LayeredSupported()) return false;
   if (static_cast<std::size_t>(width) * height > std::numeric_limits<std::size_t>::max() / 4 / 2) return false;
 
-  LayeredFrame frame;
+  LayeredFrame* own = desktop.LayeredBuffer(wnd, width, height);
+  LayeredFrame& frame = own ? *own : rec->Frame;
   frame.Width = width;
   frame.Height = height;
   const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
-  // Rows are appended, not written over a zeroed buffer: one pass over the picture.
-  frame.Pixels.reserve(rowBytes * height);
-  for (int y = 0; y < height; ++y) {
-    const std::uint8_t* row = bgra + static_cast<std::size_t>(stride) * y;
-    frame.Pixels.insert(frame.Pixels.end(), row, row + rowBytes);
+  // Only a frame larger than any before grows (and zeroes) the buffer.
+  frame.Pixels.resize(rowBytes * height);
+  if (static_cast<std::size_t>(stride) == rowBytes) {
+    std::memcpy(frame.Pixels.data(), bgra, rowBytes * height);
+  } else {
+    for (int y = 0; y < height; ++y)
+      std::memcpy(frame.Pixels.data() + rowBytes * y, bgra + static_cast<std::size_t>(stride) * y, rowBytes);
   }
   ApplyConstantAlpha(frame.Pixels.data(), frame.Pixels.size(), constantAlpha);
 

@@ -56,6 +56,10 @@ struct WindowRecord {
   bool StayOnTop = true;
   std::int32_t ExStyle = 0;
   std::optional<Desktop::Clock::time_point> LastPresent;
+  // The latest picture of a layered window whose desktop keeps none of its own (see
+  // Desktop::LayeredBuffer), kept so that the frames of an animation reuse one buffer
+  // instead of allocating (and faulting in) the window's size anew.
+  LayeredFrame Frame;
   bool Destroying = false;
 };
 

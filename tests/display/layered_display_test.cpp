@@ -137,6 +137,79 @@ TEST_F(LayeredDisplayTest, PictureIsShownAndClicksOnAlphaZeroReachTheWindowBelow
   (void)below;
 }
 
+// A w x h picture: columns [from, to) opaque in the premultiplied B, G, R given, the rest
+// alpha 0.
+std::vector<std::uint8_t> Band(int w, int h, int from, int to, std::uint8_t b, std::uint8_t g, std::uint8_t r) {
+  std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4, 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = from; x < to; ++x) {
+      std::uint8_t* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
+      p[0] = b, p[1] = g, p[2] = r, p[3] = 255;
+    }
+  return px;
+}
+
+// Each frame replaces the whole picture and where clicks go: a frame of the same size whose
+// alpha moved, and a larger one.
+TEST_F(LayeredDisplayTest, LaterFramesReplaceThePictureAndWhereClicksGo) {
+  ASSERT_TRUE(PumpUntil([] { return x11::CompositorRunning() == display_support::CompositorExpected(); }, 5000));
+  MessageLog belowLog, topLog;
+  const HWND below = Host({900, 200, 1500, 700}, belowLog, false);
+  PumpFor(200);
+  const HWND top = Host({1000, 300, 1010, 310}, topLog, true);
+  // 200 x 100: first the left half red, then the right half green.
+  const auto red = Band(200, 100, 0, 100, 0, 0, 255);
+  const auto green = Band(200, 100, 100, 200, 0, 255, 0);
+  ASSERT_TRUE(UpdateLayeredWindow(top, red.data(), 200, 100, 800, 255));
+  PumpFor(100);
+  ASSERT_TRUE(UpdateLayeredWindow(top, green.data(), 200, 100, 800, 255));
+
+  Rgb lower, left, right;
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        const display_support::Screenshot shot = display_support::TakeScreenshot();
+        lower = shot.At(950, 250);
+        left = shot.At(1050, 350);
+        right = shot.At(1150, 350);
+        return Near(right, Rgb{0, 255, 0}, 2) && Near(left, lower, 2);
+      },
+      5000))
+      << "below " << Text(lower) << " left " << Text(left) << " right " << Text(right);
+
+  // The left half no longer takes clicks; the right half does.
+  Click(1050, 360);
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        for (const auto& m : belowLog.Messages)
+          if (m.Msg == WM_LBUTTONDOWN) return true;
+        return false;
+      },
+      3000))
+      << "the click on the part that became transparent did not reach the window below";
+  for (const auto& m : topLog.Messages) EXPECT_NE(m.Msg, WM_LBUTTONDOWN);
+  PumpFor(600);  // not a double click
+  belowLog.Clear();
+  Click(1150, 360);
+  EXPECT_TRUE(PumpUntil([&] { return !topLog.Messages.empty() && topLog.Messages.back().Msg == WM_LBUTTONUP; }, 3000))
+      << "the click on the part that became opaque did not reach the layered window";
+  for (const auto& m : belowLog.Messages) EXPECT_NE(m.Msg, WM_LBUTTONDOWN);
+
+  // A larger frame, all blue: it shows in full, beyond the old size too.
+  const auto blue = Band(300, 150, 0, 300, 255, 0, 0);
+  ASSERT_TRUE(UpdateLayeredWindow(top, blue.data(), 300, 150, 1200, 255));
+  Rgb inside, beyond;
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        const display_support::Screenshot shot = display_support::TakeScreenshot();
+        inside = shot.At(1050, 350);
+        beyond = shot.At(1280, 430);
+        return Near(inside, Rgb{0, 0, 255}, 2) && Near(beyond, Rgb{0, 0, 255}, 2);
+      },
+      5000))
+      << "inside " << Text(inside) << " beyond the old size " << Text(beyond);
+  (void)below;
+}
+
 TEST_F(LayeredDisplayTest, PresentsArePacedToTheRefreshInterval) {
   MessageLog log;
   const HWND wnd = Host({50, 700, 60, 710}, log, true);

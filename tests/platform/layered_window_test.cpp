@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "platform/windows/layered_window.h"
 #include "platform/windows/window_system.h"
@@ -75,6 +76,32 @@ TEST_F(LayeredWindowTest, PresentShowsThePictureAtItsSizeAndAnUnchangedPosition)
   log.Clear();
   ASSERT_TRUE(UpdateLayeredWindow(wnd, px.data(), 7, 5, 7 * 4 + 12, 255));
   EXPECT_TRUE(log.Messages.empty()) << "same size: nothing to report";
+}
+
+// The window's picture storage is reused from frame to frame: each frame still shows its own
+// pixels only, whether it is larger or smaller than the one before.
+TEST_F(LayeredWindowTest, FramesOfChangingSizeShowTheirOwnPixelsOnly) {
+  MessageLog log;
+  const HWND wnd = CreateLayered(log);
+  struct Size {
+    int w, h, pad;
+  };
+  for (const Size s : {Size{7, 5, 12}, Size{3, 2, 0}, Size{9, 4, 4}, Size{9, 4, 0}, Size{1, 1, 0}}) {
+    SCOPED_TRACE(std::to_string(s.w) + " x " + std::to_string(s.h));
+    const auto px = Picture(s.w, s.h, s.pad);
+    ASSERT_TRUE(UpdateLayeredWindow(wnd, px.data(), s.w, s.h, s.w * 4 + s.pad, 255));
+    const auto& frame = desktop().Frames().back().Frame;
+    ASSERT_EQ(frame.Width, s.w);
+    ASSERT_EQ(frame.Height, s.h);
+    ASSERT_EQ(frame.Pixels.size(), static_cast<std::size_t>(s.w) * s.h * 4);
+    for (int y = 0; y < s.h; ++y)
+      for (int x = 0; x < s.w; ++x) {
+        const std::uint8_t* p = &frame.Pixels[(static_cast<std::size_t>(y) * s.w + x) * 4];
+        ASSERT_EQ((std::vector<int>{p[0], p[1], p[2], p[3]}), (std::vector<int>{x, y, x + y, 255 - x}))
+            << "(" << x << ", " << y << ")";
+      }
+    EXPECT_EQ(GetWindowBounds(wnd), (TRect{40, 60, 40 + s.w, 60 + s.h}));
+  }
 }
 
 TEST_F(LayeredWindowTest, ConstantAlphaScalesEveryChannelLikeAFloatReference) {
