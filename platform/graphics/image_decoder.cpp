@@ -147,6 +147,9 @@ std::unique_ptr<Image> ReadWithQt(Bytes b, const char* format, int index, Status
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, format);
+  // The format is known from the bytes already. Left to detect it, the reader first loads
+  // every image-format plugin Qt has (a dozen libraries) to ask each whether it reads it.
+  reader.setAutoDetectImageFormat(false);
   reader.setAllocationLimit(static_cast<int>(kMaxImageBytes >> 20));
   if (index > 0 && !reader.jumpToImage(index)) return Failed(Status::UnknownImageFormat, status);
   const QSize declared = reader.size();
