@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 
+#include "app/unit2.h"
 #include "imaging/bitmaps32_list.h"
 #include "imaging/load_from_file.h"
 #include "layers/image_layer_control.h"
@@ -15,6 +16,7 @@
 #include "platform/components/class_info.h"
 #include "platform/components/open_picture_dialog.h"
 #include "platform/components/popup_menu.h"
+#include "platform/components/standard_controls.h"
 #include "platform/runtime/ini_file.h"
 #include "platform/runtime/sysutils.h"
 #include "platform/windows/shell.h"
@@ -245,7 +247,27 @@ void TForm1::ImageLayerControl1MouseUp(platform::TObject* Sender, platform::TMou
 }
 
 // The settings editor comes with its own window; until then the item does nothing.
-void TForm1::Button1Click(platform::TObject*) {}
+void TForm1::Button1Click(platform::TObject*) {
+  TForm2* editor = platform::CreateForm<TForm2>(*this);
+  int result = platform::mrCancel;
+  try {
+    editor->FButtons = FButtons;
+    editor->Bitmaps32List2->Assign(Bitmaps32List2);
+    editor->FillButtonList();
+    editor->SelectFirstButton();
+    result = editor->ShowModal();
+  } catch (...) {
+    // A dialog that could not be filled or shown is never seen again: let it go now.
+    if (editor->Owner() == this) RemoveComponent(editor).reset();
+    throw;
+  }
+  // The dialog releases itself once our handler has returned; what it holds is read now.
+  if (result != platform::mrOk) return;
+  FButtons = editor->FButtons;
+  Bitmaps32List2->Assign(editor->Bitmaps32List2);
+  ApplyConfig();
+  LoadPictures();
+}
 
 void TForm1::Close1Click(platform::TObject*) { Close(); }
 
@@ -254,7 +276,9 @@ void RegisterLauncherClasses() {
   imaging::RegisterImagingClasses();
   platform::RegisterMenuClasses();
   platform::RegisterDialogClasses();
+  platform::RegisterStandardControls();
   platform::RegisterClass(TForm1::StaticClass());
+  platform::RegisterClass(TForm2::StaticClass());
 }
 
 }  // namespace app

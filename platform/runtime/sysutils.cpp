@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -54,6 +55,16 @@ TFormatSettings& FormatSettings() {
   return settings;
 }
 
+namespace {
+
+std::string WithLocaleSeparator(std::string text) {
+  for (char& c : text)
+    if (c == '.') c = FormatSettings().DecimalSeparator;
+  return text;
+}
+
+}  // namespace
+
 std::string FloatToStr(double value) {
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
@@ -73,9 +84,83 @@ std::string FloatToStr(double value) {
     exponent.erase(0, std::min(exponent.find_first_not_of('0'), exponent.size() - 1));
     text = mantissa + "E" + sign + exponent;
   }
-  for (char& c : text)
-    if (c == '.') c = FormatSettings().DecimalSeparator;
-  return text;
+  return WithLocaleSeparator(text);
+}
+
+namespace {
+
+// The significant digits of |value| (the first one not zero, unless value is 0) and the
+// power of ten of the first: value = d.ddd x 10^Exponent.
+struct DecimalDigits {
+  std::string Digits;
+  int Exponent = 0;
+};
+
+DecimalDigits ExactDigits(double value) {
+  // A double's exact expansion needs at most 767 significant digits.
+  char buf[800];
+  const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 767);
+  const std::string text(buf, res.ptr);
+  const auto e = text.find('e');
+  DecimalDigits d;
+  d.Digits = text.substr(0, 1) + text.substr(2, e - 2);
+  d.Exponent = std::stoi(text.substr(e + 1));
+  return d;
+}
+
+// Kept to `count` significant digits, halves rounded away from zero (as a person would).
+DecimalDigits RoundDigits(DecimalDigits d, int count) {
+  if (count < 0) return {"0", d.Exponent};
+  const bool up = static_cast<size_t>(count) < d.Digits.size() && d.Digits[static_cast<size_t>(count)] >= '5';
+  d.Digits.resize(static_cast<size_t>(count), '0');
+  if (up) {
+    int i = count - 1;
+    for (; i >= 0 && d.Digits[static_cast<size_t>(i)] == '9'; --i) d.Digits[static_cast<size_t>(i)] = '0';
+    if (i >= 0) {
+      ++d.Digits[static_cast<size_t>(i)];
+    } else {
+      d.Digits.insert(0, 1, '1');
+      d.Digits.pop_back();
+      ++d.Exponent;
+      if (count == 0) d.Digits = "1";
+    }
+  }
+  return d;
+}
+
+}  // namespace
+
+std::string FloatToStrFixed(double value, int precision, int digits) {
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
+  precision = std::clamp(precision, 1, 18);
+  digits = std::clamp(digits, 0, 18);
+  const DecimalDigits exact = ExactDigits(value);
+  const std::string sign = value < 0 ? "-" : "";
+  // Whole digits, counted after rounding to the significant digits (9999.9 has five).
+  const DecimalDigits significant = RoundDigits(exact, precision);
+  if (value != 0 && significant.Exponent + 1 > precision) {
+    std::string exp = std::to_string(std::abs(significant.Exponent));
+    if (static_cast<int>(exp.size()) < digits) exp.insert(0, static_cast<size_t>(digits) - exp.size(), '0');
+    return WithLocaleSeparator(sign + significant.Digits.substr(0, 1) + "." + significant.Digits.substr(1) + "E" +
+                               (significant.Exponent < 0 ? "-" : "+") + exp);
+  }
+  // Rounded at whichever comes first: the last decimal or the last significant digit.
+  const int decimals =
+      significant.Exponent >= 0 ? std::min(digits, precision - 1 - significant.Exponent) : digits;
+  DecimalDigits kept = value == 0 ? DecimalDigits{"0", 0} : RoundDigits(exact, exact.Exponent + 1 + decimals);
+  if (kept.Digits.empty() || kept.Digits.find_first_not_of('0') == std::string::npos) kept = {"0", 0};
+  // Digits laid out around the point: Exponent + 1 whole digits, then the decimals.
+  std::string whole, fraction;
+  for (int pos = std::max(kept.Exponent, 0); pos >= -digits; --pos) {
+    const int index = kept.Exponent - pos;
+    const char c = index >= 0 && index < static_cast<int>(kept.Digits.size()) ? kept.Digits[static_cast<size_t>(index)] : '0';
+    (pos >= 0 ? whole : fraction) += c;
+  }
+  const bool zero = kept.Digits == "0";
+  std::string text = (zero ? "" : sign) + whole;
+  if (digits > 0) text += "." + fraction;
+  return WithLocaleSeparator(text);
 }
 
 double StrToFloatDef(const std::string& text, double def) {

@@ -24,6 +24,11 @@ TFormatSettings& FormatSettings();
 // General format with 15 significant digits: no trailing zeros, no separator for whole
 // numbers, an exponent only below 1E-4 or from 1E15 on (1E-5, 1.5E20).
 std::string FloatToStr(double value);
+// Fixed-point text with `digits` decimals (padded with zeros) and at most `precision`
+// significant digits, with the locale's separator: (0.7, 4, 2) gives "0.70", (123.456, 4, 2)
+// "123.50". A number with more than `precision` whole digits comes in scientific form with
+// `precision` significant digits and an exponent of at least `digits` digits ("1.235E+04").
+std::string FloatToStrFixed(double value, int precision, int digits);
 // Decimal text with the locale's separator and an optional exponent; `def` when the text
 // is empty or does not parse as a whole.
 double StrToFloatDef(const std::string& text, double def);

@@ -4,12 +4,15 @@
 // the pictures when it is shown, and the settings are written when the application ends.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/program.h"
 #include "app/unit1.h"
+#include "imaging/bitmap32.h"
 #include "platform/components/application.h"
 #include "platform/desktop/simulated_desktop.h"
 #include "platform/runtime/sysutils.h"
@@ -17,6 +20,22 @@
 #include "tests/support/temp_folder.h"
 
 namespace app {
+
+// A picture file of the given size in one opaque green (0, 200, 0); with `corner`, the
+// corner x corner squares at its four corners are fully transparent.
+inline void WritePicture(const std::string& path, int width, int height, int corner = 0) {
+  imaging::TBitmap32 b;
+  b.SetSize(width, height);
+  std::uint8_t* row = b.Image().Bits();
+  for (int y = 0; y < height; ++y, row += b.Image().Stride())
+    for (int x = 0; x < width; ++x) {
+      const bool inCorner = (x < corner || x >= width - corner) && (y < corner || y >= height - corner);
+      if (!inCorner) row[4 * x + 3] = 255, row[4 * x + 1] = 200;
+    }
+  std::vector<std::uint8_t> png;
+  b.WriteData(png);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+}
 
 class LauncherFixture : public ::testing::Test {
  protected:

@@ -25,18 +25,6 @@ using platform::MouseAction;
 using platform::MouseButton;
 using platform::TPoint;
 
-// A picture file of the given size in one opaque colour.
-void WritePicture(const std::string& path, int width, int height) {
-  imaging::TBitmap32 b;
-  b.SetSize(width, height);
-  std::uint8_t* row = b.Image().Bits();
-  for (int y = 0; y < height; ++y, row += b.Image().Stride())
-    for (int x = 0; x < width; ++x) row[4 * x + 3] = 255, row[4 * x + 1] = 200;
-  std::vector<std::uint8_t> png;
-  b.WriteData(png);
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-}
-
 // A section of the settings file with the given values.
 std::string Section(int i, const std::string& keys) { return "[button" + std::to_string(i) + "]\n" + keys; }
 

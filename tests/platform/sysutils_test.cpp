@@ -47,6 +47,24 @@ TEST(FloatToStr, UsesTheLocaleSeparatorAndReadsBackExactly) {
   }
 }
 
+TEST(FloatToStrFixed, TwoDecimalsAtMostFourSignificantDigits) {
+  DecimalSeparator dot('.');
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {0.7, "0.70"},         {1, "1.00"},           {static_cast<double>(0.755f), "0.75"},  // just below 0.755
+      {0.125, "0.13"},       {-0.125, "-0.13"},     {123.456, "123.50"},  {9999.4, "9999.00"},
+      {9999.9, "1.000E+04"}, {12345, "1.235E+04"},  {-1e30, "-1.000E+30"}, {0, "0.00"},
+      {-0.001, "0.00"},      {0.005, "0.01"},       {0.994, "0.99"},        {0.996, "1.00"},
+      {99.996, "100.00"},    {1e-30, "0.00"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FloatToStrFixed(c.value, 4, 2), c.text) << c.value;
+  DecimalSeparator comma(',');
+  EXPECT_EQ(FloatToStrFixed(0.7, 4, 2), "0,70");
+  EXPECT_EQ(FloatToStrFixed(12345, 4, 2), "1,235E+04");
+}
+
 TEST(StrToFloatDef, AcceptsOnlyWholeNumbersInTheLocaleFormat) {
   DecimalSeparator dot('.');
   const struct {
