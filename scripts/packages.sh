@@ -16,7 +16,7 @@ DOCK_PACKAGES=(
 # the font the text tests draw with.
 DOCK_TEST_PACKAGES=(
   libgtest-dev
-  xvfb xcompmgr xdotool x11-utils imagemagick fonts-dejavu-core trayer
+  xvfb xcompmgr xdotool x11-utils xclip imagemagick fonts-dejavu-core trayer
 )
 # scripts/bench: Google Benchmark and the baselines measured beside our routines.
 DOCK_BENCH_PACKAGES=(

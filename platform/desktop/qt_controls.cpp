@@ -215,6 +215,16 @@ bool TakesFocus(ControlKind kind) {
   }
 }
 
+bool PaintedOnParent(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::Label:
+    case ControlKind::Image:
+    case ControlKind::Bevel:
+    case ControlKind::SpeedButton: return true;
+    default: return false;
+  }
+}
+
 QWidget* MakeWidget(ControlKind kind, HWND control, QWidget* parent) {
   switch (kind) {
     case ControlKind::Panel: return new PanelWidget(parent);
@@ -331,6 +341,9 @@ void QtControls::Create(HWND control, HWND parent, ControlKind kind) {
     QWidget* w = MakeWidget(kind, control, area);
     w->hide();  // until the first Apply
     w->setFocusPolicy(TakesFocus(kind) ? Qt::StrongFocus : Qt::NoFocus);
+    // Labels, images, lines and speed buttons are painted on their parent: a box or list
+    // that overlaps one covers it, whichever came first.
+    if (PaintedOnParent(kind)) w->lower();
     entry.Widget = w;
   }
   entries_[control] = std::move(entry);

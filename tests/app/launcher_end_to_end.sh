@@ -14,13 +14,22 @@
 #                   panel and a button without a command start nothing.
 #   menu-close      a right click opens the menu at the cursor; "Close" ends the dock, which
 #                   leaves its settings in config.ini.
+#   editor-values   "Option..." opens the dialog "Viewer" on the first button: its boxes hold
+#                   0.70, 0.80, 1.00 and 20 (read through the clipboard), the style list the
+#                   last item; "Cancel" changes nothing.
+#   editor-ok       1.5 typed into "Raised state" of the fourth button and "Ok": that button
+#                   grows larger under the mouse than before, and config.ini holds 1.5 at exit.
+#   editor-load     "Load Bitmap..." with a file name typed into the file dialog: the file is
+#                   copied into picture/ and the preview shows it over the checkerboard.
+#   editor-cancel   edits left by "Cancel", by the close box and by SIGTERM with the dialog
+#                   open: config.ini holds the settings it started with.
 # A failing case keeps its screenshots (PNG) in <output folder>/<case>; a passing one deletes
 # them unless DOCK_KEEP_SHOTS=1.
 set -euo pipefail
 exe=$1
 out_root=$2
 shift 2
-all_cases=(first-start zoom zoom-animation clicks menu-close)
+all_cases=(first-start zoom zoom-animation clicks menu-close editor-values editor-ok editor-load editor-cancel)
 if [ $# -ne 1 ]; then
   [ $# -eq 0 ] && set -- "${all_cases[@]}"
   status=0
@@ -620,12 +629,230 @@ case_menu_close() {
   diff -u "$xs_work/config.written" "$xs_folder/config.ini" || xs_fail "config.ini does not hold the settings it started with"
 }
 
+# --- the settings editor ------------------------------------------------------------------
+# Its client area (481 x 563, no frame without a window manager) and its controls there.
+ED_W=481
+ED_H=563
+ED_LIST_X=$((312 + 40)) ED_LIST_Y0=$((56 + 2 + 6)) ED_ITEM_H=13
+ED_NORMAL=(40 362) ED_ELEVATED=(120 362) ED_RAISED=(208 362) ED_STEPS=(40 410)
+ED_COMMAND=(150 460)
+ED_STYLE=(104 400 201 21)
+ED_SCROLL=(9 57 296 264)
+ED_LOAD=(356 334)
+ED_OK=(357 543)
+ED_CANCEL=(437 543)
+EDITOR=""
+ED_X=0
+ED_Y=0
+# The dock's visible window titled $1, if any.
+dock_window_named() { xdotool search --all --onlyvisible --pid "$xs_dock_pid" --name "^$1\$" 2>/dev/null | head -n1 || true; }
+# Waits for it: its id in FOUND.
+FOUND=""
+wait_window_named() {
+  local started
+  started=$(xs_now_ms)
+  FOUND=""
+  while [ -z "$FOUND" ]; do
+    FOUND=$(dock_window_named "$1")
+    [ -n "$FOUND" ] && break
+    [ $(( $(xs_now_ms) - started )) -lt "$WAIT_MS" ] || xs_fail "$2 opened no window titled $1"
+    sleep 0.1
+  done
+}
+# Right click on the strip, "Option..." (the first item): waits for the window "Viewer".
+open_editor() {
+  move $((STRIP_LAST / 2)) "${BUTTON_ROW[0]}"
+  xdotool click 3
+  sleep 0.5
+  xdotool key Down Return
+  wait_window_named Viewer '"Option..."'
+  EDITOR=$FOUND
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$EDITOR")"
+  [ "$WIDTH" -eq "$ED_W" ] && [ "$HEIGHT" -eq "$ED_H" ] || xs_fail "the dialog is $WIDTH x $HEIGHT, not $ED_W x $ED_H"
+  ED_X=$X
+  ED_Y=$Y
+  # Centred on the screen.
+  [ $((2 * X + WIDTH - 1920)) -le 2 ] && [ $((1920 - 2 * X - WIDTH)) -le 2 ] || xs_fail "the dialog is not centred: left $X"
+  xdotool windowfocus --sync "$EDITOR" 2>/dev/null || true
+  sleep 0.3
+}
+ed_click() { xdotool mousemove $((ED_X + $1)) $((ED_Y + $2)) click 1; sleep 0.2; }
+# The text of the edit box at client (x, y), through the clipboard.
+ed_read() {
+  ed_click "$1" "$2"
+  xdotool key ctrl+a ctrl+c
+  sleep 0.3
+  xclip -selection clipboard -o 2>/dev/null || true
+}
+ed_type() {
+  ed_click "$1" "$2"
+  xdotool key ctrl+a
+  xdotool type --delay 30 "$3"
+  sleep 0.3
+}
+ed_select_item() { ed_click "$ED_LIST_X" $((ED_LIST_Y0 + $1 * ED_ITEM_H)); }
+ed_wait_closed() {
+  local started
+  started=$(xs_now_ms)
+  while [ -n "$(dock_window_named Viewer)" ]; do
+    [ $(( $(xs_now_ms) - started )) -lt "$WAIT_MS" ] || xs_fail "the dialog did not close after $1"
+    sleep 0.1
+  done
+}
+# A part of the screen as raw RGB in file $1: grab FILE X Y W H.
+grab() { import -window root -crop "${4}x${5}+$(($2))+$(($3))" -depth 8 "rgb:$1"; }
+# The colour of pixel (x, y) of a raw RGB file $1 that is w wide: "r g b".
+pixel_of() { od -An -tu1 -j $(( ($3 * $4 + $2) * 3 )) -N 3 "$1" | xargs; }
+end_dock() {
+  kill -TERM "$xs_dock_pid"
+  xs_wait_dock_end 5000
+  [ "$xs_dock_status" -eq 0 ] || xs_fail "SIGTERM ended the dock with status $xs_dock_status"
+}
+unchanged_config() {
+  diff -u "$xs_work/config.written" "$xs_folder/config.ini" || xs_fail "config.ini changed after $1"
+}
+
+case_editor_values() {
+  start
+  make_pictures
+  write_config 20 "${HINTS[@]}" -- "${NO_COMMANDS[@]}"
+  run_dock
+  poll "$WAIT_MS" start collapsed_look || xs_fail "before the mouse came: $seen"
+  open_editor
+  local got
+  got="$(ed_read "${ED_NORMAL[@]}") $(ed_read "${ED_ELEVATED[@]}") $(ed_read "${ED_RAISED[@]}") $(ed_read "${ED_STEPS[@]}")"
+  [ "$got" = "0.70 0.80 1.00 20" ] || xs_fail "the first button's boxes hold '$got'"
+  # The style list: from the steps box the Tab key reaches it. End (the last item,
+  # isInterpolationModeHighQualityBicubic) leaves it as it was; Home changes it.
+  ed_click "${ED_STEPS[@]}"
+  xdotool key Tab
+  sleep 0.3
+  local a="$xs_work/style-a.rgb" b="$xs_work/style-b.rgb" c="$xs_work/style-c.rgb"
+  grab "$a" ED_X+ED_STYLE[0] ED_Y+ED_STYLE[1] "${ED_STYLE[2]}" "${ED_STYLE[3]}"
+  xdotool key End
+  sleep 0.4
+  grab "$b" ED_X+ED_STYLE[0] ED_Y+ED_STYLE[1] "${ED_STYLE[2]}" "${ED_STYLE[3]}"
+  xdotool key Home
+  sleep 0.4
+  grab "$c" ED_X+ED_STYLE[0] ED_Y+ED_STYLE[1] "${ED_STYLE[2]}" "${ED_STYLE[3]}"
+  cmp -s "$a" "$b" || xs_fail "the style list did not show its last item at first"
+  cmp -s "$a" "$c" && xs_fail "the style list looks the same on its first item: the check saw no list"
+  ed_click "${ED_CANCEL[@]}"
+  ed_wait_closed Cancel
+  end_dock
+  unchanged_config Cancel
+}
+
+case_editor_ok() {
+  start
+  make_pictures
+  write_config 20 "${HINTS[@]}" -- "${NO_COMMANDS[@]}"
+  run_dock
+  hover_button 3
+  local before=${WIDTHS[3]}
+  move "$AWAY_X" "$AWAY_Y"
+  poll "$WAIT_MS" away collapsed_look || xs_fail "the mouse left, the dock did not collapse: $seen"
+  open_editor
+  ed_select_item 3
+  ed_type "${ED_RAISED[@]}" 1.5
+  local got
+  got=$(ed_read "${ED_RAISED[@]}")
+  [ "$got" = 1.5 ] || xs_fail "the Raised state box holds '$got' after typing 1.5"
+  ed_click "${ED_OK[@]}"
+  ed_wait_closed Ok
+  move $((STRIP_LAST / 2)) "${BUTTON_ROW[3]}"
+  poll "$WAIT_MS" expanded buttons_shown || xs_fail "the mouse on the strip did not show the buttons: $seen"
+  move "$BUTTON_X" "${BUTTON_ROW[3]}"
+  grown() { measure_widths; seen="picture widths ${WIDTHS[*]} for buttons 0..5"; [[ ${WIDTHS[3]} =~ ^[0-9]+$ ]] && [ "${WIDTHS[3]}" -gt $((before + 10)) ]; }
+  poll "$WAIT_MS" zoom-3-larger grown || xs_fail "button 3 was $before wide under the mouse before, now: $seen"
+  echo "$case: button 3 under the mouse: $before pixels wide before, ${WIDTHS[3]} after"
+  end_dock
+  awk '/^\[button3\]/{s=1;next} /^\[/{s=0} s' "$xs_folder/config.ini" | grep -qx 'Raised_state=1.5' ||
+    xs_fail "config.ini does not hold Raised_state=1.5 for button3: $(cat "$xs_folder/config.ini")"
+}
+
+case_editor_load() {
+  start
+  make_pictures
+  write_config 20 "${HINTS[@]}" -- "${NO_COMMANDS[@]}"
+  # 60 x 60 orange, its top-left 26 x 26 transparent: four squares of the checkerboard show there.
+  mkdir -p "$xs_work/elsewhere"
+  local file="$xs_work/elsewhere/load me.png"
+  convert -size 60x60 'xc:rgb(255,128,0)' \( -size 26x26 xc:none \) -compose copy -composite "png32:$file"
+  run_dock
+  poll "$WAIT_MS" start collapsed_look || xs_fail "before the mouse came: $seen"
+  open_editor
+  ed_click "${ED_LOAD[@]}"
+  wait_window_named Open '"Load Bitmap..."'
+  xdotool windowfocus --sync "$FOUND" 2>/dev/null || true
+  sleep 0.5
+  xdotool type --delay 20 "$file"
+  xdotool key Return
+  local started
+  started=$(xs_now_ms)
+  until [ -f "$xs_folder/picture/load me.png" ]; do
+    [ $(( $(xs_now_ms) - started )) -lt "$WAIT_MS" ] || xs_fail "the chosen file was not copied into picture/"
+    sleep 0.1
+  done
+  cmp -s "$file" "$xs_folder/picture/load me.png" || xs_fail "the copy in picture/ differs from the chosen file"
+  sleep 1
+  # The preview: where the orange is, the picture; in its transparent corner, the squares.
+  local shot="$xs_work/preview.rgb" sx=$((ED_X + ED_SCROLL[0])) sy=$((ED_Y + ED_SCROLL[1]))
+  grab "$shot" sx sy "${ED_SCROLL[2]}" "${ED_SCROLL[3]}"
+  local l t r bt
+  read -r l t r bt < <(od -An -tu1 -v -w$((ED_SCROLL[2] * 3)) "$shot" | awk '
+    { for (x = 0; x < NF / 3; x++) if ($(3*x+1) > 230 && $(3*x+2) > 100 && $(3*x+2) < 160 && $(3*x+3) < 40) {
+        if (l == "" || x < l) l = x; if (r == "" || x > r) r = x; if (t == "") t = NR - 1; b = NR - 1 } }
+    END { print l, t, r, b }')
+  [ -n "$l" ] && [ $((r - l)) -eq 59 ] && [ $((bt - t)) -eq 59 ] ||
+    xs_fail "the preview shows no 60 x 60 picture: orange at columns $l..$r, rows $t..$bt"
+  local want=("6 6 192 192 192" "19 6 255 255 255" "6 19 255 255 255" "19 19 192 192 192" "40 40 255 128 0")
+  local w px py rgb got
+  for w in "${want[@]}"; do
+    read -r px py rgb <<<"$w"
+    got=$(pixel_of "$shot" $((l + px)) $((t + py)) "${ED_SCROLL[2]}")
+    [ "$got" = "$rgb" ] || xs_fail "preview pixel ($px, $py) is '$got', expected '$rgb'"
+  done
+  ed_click "${ED_CANCEL[@]}"
+  ed_wait_closed Cancel
+  end_dock
+  unchanged_config Cancel
+  [ -f "$xs_folder/picture/load me.png" ] || xs_fail "the copy left picture/ with Cancel"
+}
+
+case_editor_cancel() {
+  start
+  make_pictures
+  write_config 20 "${HINTS[@]}" -- "${NO_COMMANDS[@]}"
+  [ -x "${DOCK_CLOSE_WINDOW:-}" ] || xs_fail "DOCK_CLOSE_WINDOW names no program that closes a window"
+  run_dock
+  poll "$WAIT_MS" start collapsed_look || xs_fail "before the mouse came: $seen"
+  open_editor
+  ed_type "${ED_COMMAND[@]}" "changed by Cancel"
+  ed_type "${ED_RAISED[@]}" 2
+  ed_click "${ED_CANCEL[@]}"
+  ed_wait_closed Cancel
+  open_editor
+  ed_type "${ED_COMMAND[@]}" "changed by the close box"
+  "$DOCK_CLOSE_WINDOW" "$EDITOR"
+  ed_wait_closed "the close box"
+  open_editor
+  ed_type "${ED_COMMAND[@]}" "changed before SIGTERM"
+  end_dock
+  unchanged_config "Cancel, the close box and SIGTERM"
+}
+
 case $case in
   first-start) case_first_start ;;
   zoom) case_zoom ;;
   zoom-animation) case_zoom_animation ;;
   clicks) case_clicks ;;
   menu-close) case_menu_close ;;
+  editor-values) case_editor_values ;;
+  editor-ok) case_editor_ok ;;
+  editor-load) case_editor_load ;;
+  editor-cancel) case_editor_cancel ;;
   *) echo "unknown case $case"; exit 2 ;;
 esac
 finish
