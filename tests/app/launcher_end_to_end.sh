@@ -646,19 +646,22 @@ ED_X=0
 ED_Y=0
 # The dock's visible window titled $1, if any.
 dock_window_named() { xdotool search --all --onlyvisible --pid "$xs_dock_pid" --name "^$1\$" 2>/dev/null | head -n1 || true; }
-# Waits for it: its id in FOUND.
-FOUND=""
-wait_window_named() {
-  local started
+# wait_for MESSAGE CHECK [args]: runs CHECK every 0.1 s until it holds; fails with MESSAGE
+# after WAIT_MS.
+wait_for() {
+  local message=$1 started
+  shift
   started=$(xs_now_ms)
-  FOUND=""
-  while [ -z "$FOUND" ]; do
-    FOUND=$(dock_window_named "$1")
-    [ -n "$FOUND" ] && break
-    [ $(( $(xs_now_ms) - started )) -lt "$WAIT_MS" ] || xs_fail "$2 opened no window titled $1"
+  until "$@"; do
+    [ $(( $(xs_now_ms) - started )) -lt "$WAIT_MS" ] || xs_fail "$message"
     sleep 0.1
   done
 }
+# Waits for it: its id in FOUND.
+FOUND=""
+found_window_named() { FOUND=$(dock_window_named "$1"); [ -n "$FOUND" ]; }
+no_window_named() { [ -z "$(dock_window_named "$1")" ]; }
+wait_window_named() { wait_for "$2 opened no window titled $1" found_window_named "$1"; }
 # Right click on the strip, "Option..." (the first item): waits for the window "Viewer".
 open_editor() {
   move $((STRIP_LAST / 2)) "${BUTTON_ROW[0]}"
@@ -692,14 +695,7 @@ ed_type() {
   sleep 0.3
 }
 ed_select_item() { ed_click "$ED_LIST_X" $((ED_LIST_Y0 + $1 * ED_ITEM_H)); }
-ed_wait_closed() {
-  local started
-  started=$(xs_now_ms)
-  while [ -n "$(dock_window_named Viewer)" ]; do
-    [ $(( $(xs_now_ms) - started )) -lt "$WAIT_MS" ] || xs_fail "the dialog did not close after $1"
-    sleep 0.1
-  done
-}
+ed_wait_closed() { wait_for "the dialog did not close after $1" no_window_named Viewer; }
 # A part of the screen as raw RGB in file $1: grab FILE X Y W H.
 grab() { import -window root -crop "${4}x${5}+$(($2))+$(($3))" -depth 8 "rgb:$1"; }
 # The colour of pixel (x, y) of a raw RGB file $1 that is w wide: "r g b".
@@ -789,12 +785,7 @@ case_editor_load() {
   sleep 0.5
   xdotool type --delay 20 "$file"
   xdotool key Return
-  local started
-  started=$(xs_now_ms)
-  until [ -f "$xs_folder/picture/load me.png" ]; do
-    [ $(( $(xs_now_ms) - started )) -lt "$WAIT_MS" ] || xs_fail "the chosen file was not copied into picture/"
-    sleep 0.1
-  done
+  wait_for "the chosen file was not copied into picture/" test -f "$xs_folder/picture/load me.png"
   cmp -s "$file" "$xs_folder/picture/load me.png" || xs_fail "the copy in picture/ differs from the chosen file"
   sleep 1
   # The preview: where the orange is, the picture; in its transparent corner, the squares.
