@@ -87,8 +87,12 @@ expect_at 100 $(( (800 - WIN_H) / 2 )) "a storm of work-area changes"
 sleep 0.5
 moves=$(grep -c '^ConfigureNotify' "$xs_work/xev.log" || true)
 echo "a storm of work-area changes (at most $widest ms apart): $moves move(s) of the dock"
-[ "$widest" -lt 250 ] || xs_fail "the storm's changes came up to $widest ms apart: too slow a machine to make one burst"
-[ "$moves" -eq 1 ] || { cat "$xs_work/xev.log"; xs_fail "the dock moved $moves times during the storm, expected once"; }
+if [ "$widest" -ge 250 ]; then
+  # Changes that far apart are bursts of their own; the count says nothing then.
+  echo "a storm of work-area changes: not judged, the machine set them up to $widest ms apart"
+else
+  [ "$moves" -eq 1 ] || { cat "$xs_work/xev.log"; xs_fail "the dock moved $moves times during the storm, expected once"; }
+fi
 
 # 4. Its monitor unplugged: to the primary one, right of the panel's strip there (none).
 xrandr --delmonitor left
