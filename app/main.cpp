@@ -1,10 +1,13 @@
 // The dock: one launcher window, run until it closes.
+#include <iostream>
+
 #include "app/program.h"
 #include "app/unit1.h"
 #include "platform/components/application.h"
 #include "platform/desktop/qt_desktop.h"
 
 int main(int argc, char** argv) {
+  if (const auto status = app::HandleCommandLine(argc, argv, std::cout)) return *status;
   platform::TApplication application(platform::CreateQtDesktop(argc, argv));
   app::InitApplication(application);
   application.CreateForm<app::TForm1>();

@@ -18,6 +18,7 @@
 #include "platform/components/popup_menu.h"
 #include "platform/components/standard_controls.h"
 #include "platform/runtime/ini_file.h"
+#include "platform/runtime/settings_folder.h"
 #include "platform/runtime/sysutils.h"
 #include "platform/windows/shell.h"
 
@@ -104,9 +105,9 @@ const platform::ClassInfo& TForm1::StaticClass() {
 
 TForm1::TForm1(platform::TComponent* AOwner) : platform::TForm(AOwner) {}
 
-std::string TForm1::ConfigFileName() { return platform::ExeFolder() + "config.ini"; }
+std::string TForm1::ConfigFileName() { return platform::SettingsFolder() + "config.ini"; }
 
-std::string TForm1::PictureFolder() { return platform::ExeFolder() + "picture/"; }
+std::string TForm1::PictureFolder() { return platform::SettingsFolder() + "picture/"; }
 
 std::optional<std::string> TForm1::PicturePath(const std::string& Picture) {
   // The folder is the one place pictures are read from: a name that could lead out of it
@@ -123,6 +124,11 @@ void TForm1::FormCreate(platform::TObject*) {
   for (int i = 0; i < ButtonCount; ++i) FButtons[static_cast<size_t>(i)].Control = buttons[i];
   FNeighbour1 = nullptr;
   FNeighbour2 = nullptr;
+  // An installed copy keeps its settings in the user's own folder, made on the first start.
+  // When that fails the dock runs on its defaults and the settings file reports the failure
+  // once, as it is written.
+  if (const std::string folder = platform::SettingsFolder(); folder != platform::ExeFolder())
+    platform::PrepareSettingsFolder(folder);
   ReadConfig();
 }
 
@@ -246,7 +252,7 @@ void TForm1::ImageLayerControl1MouseUp(platform::TObject* Sender, platform::TMou
   }
 }
 
-// The settings editor comes with its own window; until then the item does nothing.
+// "Option...": the settings editor works on copies; the launcher takes them back on "Ok" only.
 void TForm1::Button1Click(platform::TObject*) {
   TForm2* editor = platform::CreateForm<TForm2>(*this);
   int result = platform::mrCancel;

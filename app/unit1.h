@@ -1,6 +1,6 @@
 #pragma once
-// The launcher window: the table of six button records, the settings file beside the
-// executable, and what the dock does with the mouse.
+// The launcher window: the table of six button records, the settings file in the settings
+// folder, and what the dock does with the mouse.
 #include <array>
 #include <optional>
 #include <string>
@@ -69,9 +69,9 @@ class TForm1 : public platform::TForm {
   // Loads one picture file into `Bitmap`; a missing or unreadable file leaves it as it is.
   static void LoadPictureFile(imaging::TBitmap32& Bitmap, const std::string& Path);
 
-  // The folder of the executable + "config.ini".
+  // The settings folder (platform/runtime/settings_folder.h) + "config.ini".
   static std::string ConfigFileName();
-  // The folder of the executable + "picture/".
+  // The settings folder + "picture/".
   static std::string PictureFolder();
   // The path of a picture inside the picture folder; none for a name that is not a plain
   // file name there (empty, ".", "..", or holding a path separator or a NUL).

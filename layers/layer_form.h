@@ -131,9 +131,14 @@ class TCustomLayerForm : public platform::TComponent {
   void ClearCurrentControl() { FCurrentControl = nullptr; }
   void PostEffectBegin(TCustomLayerControl* AControl);
   void PostEffectEnd(TCustomLayerControl* AControl);
-  // Places the host window by the state's TFormState in the work area of its monitor, at the
-  // surface's size (the answer to LM_REPOSITION).
+  // Places the host window by the state's TFormState in the work area of its monitor (the
+  // primary one when no monitor holds any of the window), at the surface's size (the answer
+  // to LM_REPOSITION).
   void Reposition();
+  // The monitors or their work areas changed (WM_DISPLAYCHANGE, WM_SETTINGCHANGE with
+  // SPI_SETWORKAREA): placed again. A window with no placement (dragged) keeps its place
+  // unless it is off every monitor; then it comes into the primary monitor's work area.
+  void ScreensChanged();
   void SnapToEdges(int& ALeft, int& ATop, int AWidth, int AHeight);
   void BeginDrag(int X, int Y);
   void EndDrag() { FDragging = false; }

@@ -1,6 +1,7 @@
 // The layer form's handling of the host window's messages: the framework's own messages,
 // mouse routing to the controls, the current control, dragging, magnetic edges and
 // placement; and the utility window with the hover check.
+#include <algorithm>
 #include <memory>
 
 #include "imaging/layered_support.h"
@@ -8,6 +9,7 @@
 #include "layers/layer_form.h"
 #include "layers/layer_messages.h"
 #include "platform/windows/cursor.h"
+#include "platform/windows/monitors.h"
 #include "platform/windows/window_system.h"
 
 namespace layers {
@@ -31,6 +33,12 @@ void TCustomLayerForm::HostWindowProc(TMessage& Message) {
     case platform::WM_NCPAINT: return;
     case platform::WM_WINDOWPOSCHANGED:
       RequestReposition();
+      return passOn();
+    case platform::WM_DISPLAYCHANGE:
+      ScreensChanged();
+      return passOn();
+    case platform::WM_SETTINGCHANGE:
+      if (Message.WParam == platform::SPI_SETWORKAREA) ScreensChanged();
       return passOn();
     case platform::WM_MOUSEMOVE: return MouseMove(Message);
     case platform::WM_LBUTTONDOWN:
@@ -182,9 +190,34 @@ void TCustomLayerForm::SnapToEdges(int& ALeft, int& ATop, int AWidth, int AHeigh
   if (work.Bottom - M < ATop + AHeight && ATop + AHeight < work.Bottom + M) ATop = work.Bottom - AHeight;
 }
 
+namespace {
+// The work area of the monitor that holds most of the window, or of the primary monitor when
+// none holds any of it (its own was unplugged).
+platform::TRect PlacementWorkArea(platform::HWND wnd) {
+  platform::TMonitorInfo info;
+  if (platform::GetMonitorInfoA(platform::MonitorFromWindow(wnd, platform::MONITOR_DEFAULTTOPRIMARY), &info))
+    return info.rcWork;
+  return imaging::GetMonitorRect(wnd, true);
+}
+}  // namespace
+
+void TCustomLayerForm::ScreensChanged() {
+  if (!FActive || !FHostForm) return;
+  const bool minimized = FDisplayState == TDisplayState::Minimized;
+  const platform::HWND wnd = HostHandle();
+  if ((minimized ? FFormMinimizedState : FFormNormalState) == fsDefault &&
+      platform::MonitorFromWindow(wnd, platform::MONITOR_DEFAULTTONULL) == 0) {
+    const platform::TRect work = PlacementWorkArea(wnd);
+    TPoint& pos = minimized ? FMinimizedPos : FNormalPos;
+    pos.X = std::max(work.Left, std::min(pos.X, work.Right - FSurface->Width()));
+    pos.Y = std::max(work.Top, std::min(pos.Y, work.Bottom - FSurface->Height()));
+  }
+  RequestReposition();
+}
+
 void TCustomLayerForm::Reposition() {
   if (!FActive || !FHostForm) return;
-  const platform::TRect work = imaging::GetMonitorRect(HostHandle(), true);
+  const platform::TRect work = PlacementWorkArea(HostHandle());
   const int W = FSurface->Width();
   const int H = FSurface->Height();
   const bool minimized = FDisplayState == TDisplayState::Minimized;

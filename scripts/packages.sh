@@ -4,19 +4,25 @@
 # installs what the program needs to build and run, and the extra packages named, e.g.
 #   dock_install_packages "${DOCK_TEST_PACKAGES[@]}"
 
-# The program: compiler and build tools, Qt, X11, the EMF decoder; xdg-open for the shell's "open".
+# The program: compiler and build tools, Qt, X11, the EMF decoder; xdg-open for the shell's
+# "open", gio for desktop entries.
 DOCK_PACKAGES=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev
   libx11-dev libxext-dev
   libemf2svg-dev
-  xdg-utils
+  xdg-utils libglib2.0-bin
 )
-# scripts/test: GoogleTest; an X server, a compositor and the X tools the display tests drive;
-# the font the text tests draw with.
+# scripts/test: GoogleTest; an X server, a compositor and the X tools the display tests drive
+# (xrandr changes its monitors); the font the text tests draw with; the package's tools.
 DOCK_TEST_PACKAGES=(
   libgtest-dev
-  xvfb xcompmgr xdotool x11-utils xclip imagemagick fonts-dejavu-core trayer
+  xvfb xcompmgr xdotool x11-utils x11-xserver-utils xclip imagemagick fonts-dejavu-core trayer
+)
+# scripts/package: the Debian package's tools (dependencies from the linked libraries) and
+# the desktop entry's checker.
+DOCK_PACKAGE_PACKAGES=(
+  dpkg-dev file desktop-file-utils
 )
 # scripts/bench: Google Benchmark and the baselines measured beside our routines.
 DOCK_BENCH_PACKAGES=(

@@ -66,6 +66,27 @@ QPixmap IconPixmap(const TrayIconState& icon) {
   return QPixmap::fromImage(image.copy());
 }
 
+void ReportScreens(WindowSystem::ScreenChange change) {
+  if (WindowSystem::Exists()) WindowSystem::Current().ScreensChanged(change);
+}
+
+// Every change of the monitors (Qt follows RandR's outputs and monitors) and of their work
+// areas (the root window's _NET_WORKAREA) goes to the window system, which coalesces them.
+void WatchScreens(QGuiApplication& app) {
+  using Change = WindowSystem::ScreenChange;
+  const auto watch = [](QScreen* s) {
+    QObject::connect(s, &QScreen::geometryChanged, s, [] { ReportScreens(Change::Monitors); });
+    QObject::connect(s, &QScreen::availableGeometryChanged, s, [] { ReportScreens(Change::WorkArea); });
+  };
+  for (QScreen* s : QGuiApplication::screens()) watch(s);
+  QObject::connect(&app, &QGuiApplication::screenAdded, &app, [watch](QScreen* s) {
+    watch(s);
+    ReportScreens(Change::Monitors);
+  });
+  QObject::connect(&app, &QGuiApplication::screenRemoved, &app, [](QScreen*) { ReportScreens(Change::Monitors); });
+  QObject::connect(&app, &QGuiApplication::primaryScreenChanged, &app, [](QScreen*) { ReportScreens(Change::Monitors); });
+}
+
 class QtDesktop;
 QtDesktop* g_desktop = nullptr;
 QtMessageHandler g_previousMessageHandler = nullptr;
@@ -89,6 +110,7 @@ class QtDesktop : public Desktop {
     controls_ = std::make_unique<QtControls>([this](HWND wnd) -> QWidget* { return Widget(wnd); });
     signals_ = std::make_unique<SessionSignals>([this] { EndSession(); });
     QObject::connect(app_.get(), &QGuiApplication::commitDataRequest, [this](QSessionManager&) { EndSession(); });
+    WatchScreens(*app_);
     g_desktop = this;
     g_previousMessageHandler = qInstallMessageHandler(&OnQtMessage);
   }

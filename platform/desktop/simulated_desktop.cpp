@@ -159,6 +159,21 @@ void SimulatedDesktop::TriggerDisplayLost() {
   }
 }
 
+void SimulatedDesktop::ChangeMonitors(std::vector<TMonitor> monitors) {
+  const auto fulls = [](const std::vector<TMonitor>& list) {
+    std::vector<std::pair<std::uintptr_t, TRect>> out;
+    for (const TMonitor& m : list) out.emplace_back(m.Id, m.Full);
+    return out;
+  };
+  const bool monitorsChanged = fulls(monitors) != fulls(monitors_);
+  bool worksChanged = false;
+  for (std::size_t i = 0; !monitorsChanged && i < monitors.size(); ++i) worksChanged |= monitors[i].Work != monitors_[i].Work;
+  monitors_ = std::move(monitors);
+  if (monitorsChanged || worksChanged)
+    WindowSystem::Current().ScreensChanged(monitorsChanged ? WindowSystem::ScreenChange::Monitors
+                                                           : WindowSystem::ScreenChange::WorkArea);
+}
+
 void SimulatedDesktop::SetSingleMonitor(int width, int height, int taskBar) {
   monitors_ = {TMonitor{1, TRect{0, 0, width, height}, TRect{0, 0, width, height - taskBar}}};
 }

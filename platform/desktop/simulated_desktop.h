@@ -101,7 +101,12 @@ class SimulatedDesktop : public Desktop {
   void TriggerDisplayLost();
 
   void SetCursor(std::optional<TPoint> pos) { cursor_ = pos; }
+  // Sets the monitors without telling anyone (the desktop as it was when the test began).
   void SetMonitors(std::vector<TMonitor> monitors) { monitors_ = std::move(monitors); }
+  // The monitors change as the test runs (plugged in or out, resized, a panel's work area):
+  // the window system is told, as a monitor change when any monitor came, went or changed
+  // its full rectangle, else as a work-area change; nothing when they are as they were.
+  void ChangeMonitors(std::vector<TMonitor> monitors);
   // A desktop of one monitor of the given size; the work area leaves out a bottom task bar
   // of `taskBar` pixels.
   void SetSingleMonitor(int width, int height, int taskBar = 0);

@@ -12,6 +12,7 @@ inline constexpr int SM_CMONITORS = 80;
 // Width or height of the primary monitor, or the number of monitors; 0 for other indexes.
 int GetSystemMetrics(int index);
 
+inline constexpr UINT SPI_SETWORKAREA = 0x002F;  // WM_SETTINGCHANGE: a work area changed
 inline constexpr UINT SPI_GETWORKAREA = 0x0030;
 // SPI_GETWORKAREA: the primary monitor's work area (the screen without the task bar and
 // panels) into `rect`. False for other actions or a null rect.

@@ -15,6 +15,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Launches a desktop entry as the desktop does: the entry's Exec line with its field codes,
+// its terminal, its checks, and no shell.
+constexpr const char* kEntryLauncher = "gio";
+
 bool IsExecutableFile(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
@@ -59,11 +63,67 @@ std::string Absolute(const std::string& item) {
   return ec ? item : p.string();
 }
 
+bool IsRegularFile(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+  return text.size() > tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// The folders that hold installed desktop entries, most important first: the user's data
+// folder, then the system's ($XDG_DATA_HOME, $XDG_DATA_DIRS, with their defaults).
+std::vector<std::string> ApplicationFolders() {
+  std::vector<std::string> out;
+  std::string dataHome = Environment("XDG_DATA_HOME");
+  if (dataHome.empty() || dataHome[0] != '/') {
+    const std::string home = Environment("HOME");
+    dataHome = home.empty() ? "" : home + "/.local/share";
+  }
+  if (!dataHome.empty()) out.push_back(dataHome + "/applications/");
+  std::string dirs = Environment("XDG_DATA_DIRS");
+  if (dirs.empty()) dirs = "/usr/local/share:/usr/share";
+  std::size_t start = 0;
+  while (start <= dirs.size()) {
+    const auto end = std::min(dirs.find(':', start), dirs.size());
+    std::string dir = dirs.substr(start, end - start);
+    if (!dir.empty() && dir[0] == '/') {
+      if (dir.back() != '/') dir += '/';
+      out.push_back(dir + "applications/");
+    }
+    start = end + 1;
+  }
+  return out;
+}
+
+// The desktop entry a "*.desktop" item names: the file itself, or for a bare name that is
+// no file here, the installed entry of that name.
+std::optional<std::string> FindDesktopEntry(const std::string& item) {
+  if (IsRegularFile(item)) return Absolute(item);
+  if (item.find('/') != std::string::npos) return std::nullopt;
+  for (const std::string& folder : ApplicationFolders())
+    if (IsRegularFile(folder + item)) return folder + item;
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<ShellCommand> PlanShellOpen(const std::string& item, const std::string& opener) {
   if (item.empty() || item.find('\0') != std::string::npos) return std::nullopt;
   const bool hasSlash = item.find('/') != std::string::npos;
+  // A desktop entry starts what it describes, as the desktop's menus do, rather than
+  // opening as a text; an entry that cannot start (malformed, not an application, its
+  // program missing) is for the launcher to refuse, which starts nothing.
+  if (EndsWith(item, ".desktop")) {
+    if (const auto entry = FindDesktopEntry(item)) return ShellCommand{kEntryLauncher, {"launch", *entry}};
+    return std::nullopt;
+  }
   if (Exists(item)) {
     // A path without a slash names a file in the current folder, not one in PATH.
     if (IsExecutableFile(item)) return ShellCommand{hasSlash ? item : Absolute(item), {}};

@@ -14,6 +14,11 @@ struct ShellCommand {
 };
 
 // The text is one item, never parsed by a shell nor split into arguments:
+// - a desktop entry ("*.desktop": a file, or the bare name of an entry installed in the
+//   applications/ folder of $XDG_DATA_HOME or $XDG_DATA_DIRS) is launched by
+//   `gio launch <absolute path>`, which starts the application it describes (or nothing,
+//   for an entry that is malformed, not an application or names a missing program); a
+//   "*.desktop" item that names no entry opens nothing;
 // - an existing executable file (or, for a bare name without a slash, an executable found
 //   in PATH) is started with no arguments;
 // - any other existing file or folder, or an address ("scheme:..."), goes to the desktop's

@@ -3,12 +3,18 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/windows/monitors.h"
+
 namespace platform {
 namespace {
 WindowSystem* g_current = nullptr;
 
 // Queued when the desktop reports new bounds of a window; never reaches a handler.
 constexpr UINT kNativeBounds = 0x7FFF0001;
+// Queued when the screens have been quiet long enough (WParam: the report count then).
+constexpr UINT kScreensSettled = 0x7FFF0002;
+// The desktop timer that waits for the screens to be quiet; it belongs to no window.
+constexpr std::uintptr_t kScreenSettleTimer = 0x5C4EE9;
 
 std::uint32_t TickCount(Desktop& desktop) {
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(desktop.Now().time_since_epoch());
@@ -23,6 +29,7 @@ WindowSystem::WindowSystem(std::unique_ptr<Desktop> desktop) : desktop_(std::mov
 }
 
 WindowSystem::~WindowSystem() {
+  desktop_->StopNativeTimer(0, kScreenSettleTimer);
   for (const auto& [key, timer] : timers_) desktop_->StopNativeTimer(key.first, key.second);
   timers_.clear();
   for (const auto& [key, icon] : trayIcons_) desktop_->TrayDelete(key.first, key.second);
@@ -56,6 +63,8 @@ bool WindowSystem::DispatchOne() {
   try {
     if (rec->Message.Msg == kNativeBounds) {
       DispatchNativeBounds(rec->Window);
+    } else if (rec->Window == 0 && rec->Message.Msg == kScreensSettled) {
+      ScreensSettled(rec->Message.WParam);
     } else if (rec->Message.Msg != WM_TIMER || rec->Message.LParam == 0 || !DispatchTimer(*rec)) {
       procs_.Send(rec->Window, rec->Message);
     }
@@ -112,7 +121,35 @@ void WindowSystem::DispatchNativeBounds(HWND wnd) {
   SendBoundsChange(wnd, before, now);
 }
 
+void WindowSystem::ScreensChanged(ScreenChange change) {
+  ++screenReports_;
+  screenBurst_ = true;
+  if (change == ScreenChange::Monitors) screenBurstMonitors_ = true;
+  desktop_->StartNativeTimer(0, kScreenSettleTimer, kScreenSettleMs);  // starts the wait anew
+}
+
+// Served from the queue, not from inside the desktop's timer, which is stopped here.
+void WindowSystem::ScreensSettled(std::uint64_t reports) {
+  if (!screenBurst_ || reports != screenReports_) return;
+  desktop_->StopNativeTimer(0, kScreenSettleTimer);
+  const bool monitors = screenBurstMonitors_;
+  screenBurst_ = screenBurstMonitors_ = false;
+  const auto all = Monitors();
+  const TRect primary = all.empty() ? TRect{} : all.front().Full;
+  for (HWND wnd : HostWindows()) {
+    if (monitors) {
+      queue_.Post(wnd, WM_DISPLAYCHANGE, 32, MakeLParam(primary.Width(), primary.Height()));
+    } else {
+      queue_.Post(wnd, WM_SETTINGCHANGE, SPI_SETWORKAREA, 0);
+    }
+  }
+}
+
 void WindowSystem::TimerElapsed(HWND wnd, std::uintptr_t id) {
+  if (wnd == 0 && id == kScreenSettleTimer) {
+    if (screenBurst_) queue_.Post(0, kScreensSettled, static_cast<WPARAM>(screenReports_), 0);
+    return;
+  }
   const auto it = timers_.find({wnd, id});
   if (it == timers_.end() || it->second.Pending) return;
   it->second.Pending = true;

@@ -121,6 +121,17 @@ class WindowSystem {
   // fields its flags leave out.
   std::map<std::pair<HWND, UINT>, TrayIconState>& trayIcons() { return trayIcons_; }
 
+  // What changed on the desktop's screens: a monitor plugged in or out, a new resolution or
+  // arrangement (Monitors), or only a work area, as a panel comes, goes or changes size.
+  enum class ScreenChange { Monitors, WorkArea };
+  // The desktop reports each change as it sees it. Reports are coalesced: once none has come
+  // for kScreenSettleMs, every host window is posted one message, WM_DISPLAYCHANGE (WParam
+  // 32 bits per pixel, LParam the primary monitor's width and height) when any report of the
+  // burst was about monitors, else WM_SETTINGCHANGE with WParam SPI_SETWORKAREA. A storm of
+  // changes thus places windows once, at its end.
+  void ScreensChanged(ScreenChange change);
+  static constexpr unsigned kScreenSettleMs = 250;
+
   // The monitors the desktop reports; when it reports none, the last ones it reported (or
   // one nominal 1024 x 768 screen) so that placement always has a rectangle to work with.
   std::vector<TMonitor> Monitors();
@@ -128,6 +139,7 @@ class WindowSystem {
  private:
   bool DispatchTimer(const QueuedMessage& rec);
   void DispatchNativeBounds(HWND wnd);
+  void ScreensSettled(std::uint64_t burst);
 
   std::unique_ptr<Desktop> desktop_;
   MessageQueue queue_;
@@ -139,6 +151,11 @@ class WindowSystem {
   std::vector<TMonitor> lastMonitors_;
   std::map<std::pair<HWND, UINT>, TrayIconState> trayIcons_;
   std::map<HWND, TRect> nativeBounds_;  // reported by the desktop, not yet served
+  // The burst of screen changes being coalesced: counted by report, so that a settle that
+  // a newer report overtook is ignored.
+  std::uint64_t screenReports_ = 0;
+  bool screenBurst_ = false;
+  bool screenBurstMonitors_ = false;
 };
 
 // Sends from inside an operation. A handler's error does not stop the operation: it goes

@@ -12,6 +12,7 @@
 #include "platform/components/application.h"
 #include "platform/desktop/simulated_desktop.h"
 #include "platform/runtime/sysutils.h"
+#include "tests/support/environment_variable.h"
 #include "tests/support/temp_folder.h"
 
 namespace app {
@@ -137,6 +138,41 @@ TEST_F(Launcher, AnUnwritableSettingsFileIsReportedAndTheProgramStillEnds) {
       EXPECT_EQ(imaging::CustomLog().Lines().back().substr(imaging::CustomLog().Lines().back().find('\t') + 1), message);
     }
   }
+}
+
+// An installed copy: the executable's folder is read-only and holds no settings.
+TEST_F(Launcher, AnInstalledCopyKeepsItsSettingsInTheUsersFolder) {
+  TempFolder home;
+  testing_support::EnvironmentVariable xdg("XDG_CONFIG_HOME", home.file("conf"));
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 0555), 0);
+  const std::string folder = home.file("conf/dock/");
+  EXPECT_EQ(TForm1::ConfigFileName(), folder + "config.ini");
+  EXPECT_EQ(TForm1::PictureFolder(), folder + "picture/");
+
+  Start()->FButtons[1].Hint = "mine";
+  struct stat st{};
+  EXPECT_EQ(::stat((folder + "picture").c_str(), &st), 0) << "made on the first start";
+  End(true);
+  EXPECT_TRUE(reports_.empty());
+  EXPECT_NE(home.Read("conf/dock/config.ini").find("[button1]\nNormal_state=0.699999988079071\n"), std::string::npos);
+  EXPECT_FALSE(dir_.Exists("config.ini"));
+  EXPECT_FALSE(dir_.Exists("picture"));
+  EXPECT_EQ(Start()->FButtons[1].Hint.str(), "mine") << "read back from the user's folder";
+  End();
+}
+
+TEST_F(Launcher, AUsersFolderThatCannotBeMadeIsReportedOnceAndTheDockRuns) {
+  TempFolder home;
+  home.Write("blocker", "a file where the configuration home should be");
+  testing_support::EnvironmentVariable xdg("XDG_CONFIG_HOME", home.file("blocker"));
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 0555), 0);
+  TForm1* form = StartAndShow();
+  EXPECT_TRUE(desktop_->ErrorReports().empty()) << "nothing to say before the settings are written";
+  EXPECT_TRUE(form->Visible());
+  EXPECT_EQ(form->FButtons[0].Effect_count_step, 20) << "the defaults";
+  End(true);
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_EQ(reports_[0].Text, "Unable to write to " + home.file("blocker/dock/config.ini"));
 }
 
 TEST_F(Launcher, LosingTheDisplayStillWritesTheSettings) {

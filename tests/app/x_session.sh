@@ -5,7 +5,9 @@
 #   xs_begin LABEL          the temporary folder $xs_work, the program's folder $xs_folder
 #                           (with an empty picture/); everything ends when the script exits
 #   xs_stage EXE            copies the executable into $xs_folder as "dock"
-#   xs_start_x              Xvfb 1920x1080x24 on a free display number; exports DISPLAY
+#   xs_start_x [ARG...]     Xvfb 1920x1080x24 (with the extra Xvfb arguments) on a free
+#                           display number; exports DISPLAY
+#   xs_track PID            ends PID (another X client of the script) with the rest
 #   xs_start_compositor     xcompmgr, waited for until it composites
 #   xs_start_dock           starts $xs_folder/dock (output in $xs_work/dock.log and dock.err),
 #                           waits until its window is mapped: $xs_dock_pid, $xs_dock_window
@@ -24,14 +26,17 @@ xs_compositor_pid=""
 xs_dock_pid=""
 xs_dock_window=""
 xs_dock_status=""
+xs_other_pids=""
 
 xs_cleanup() {
   [ -n "$xs_dock_pid" ] && kill -9 "$xs_dock_pid" 2>/dev/null
+  local other
+  for other in $xs_other_pids; do kill "$other" 2>/dev/null; done
   [ -n "$xs_compositor_pid" ] && kill "$xs_compositor_pid" 2>/dev/null
   [ -n "$xs_xvfb_pid" ] && kill "$xs_xvfb_pid" 2>/dev/null
   # Reaped here so that nothing this script started outlives it.
   local pid
-  for pid in $xs_dock_pid $xs_compositor_pid $xs_xvfb_pid; do wait "$pid" 2>/dev/null || true; done
+  for pid in $xs_dock_pid $xs_other_pids $xs_compositor_pid $xs_xvfb_pid; do wait "$pid" 2>/dev/null || true; done
   if [ -n "$xs_work" ]; then
     chmod -R u+w "$xs_work" 2>/dev/null
     rm -rf "$xs_work"
@@ -52,6 +57,10 @@ xs_begin() {
   trap xs_cleanup EXIT
 }
 
+xs_track() {
+  xs_other_pids="$xs_other_pids $1"
+}
+
 xs_stage() {
   cp "$1" "$xs_folder/dock"
 }
@@ -66,7 +75,7 @@ xs_fail() {
 
 xs_start_x() {
   # Xvfb picks a free display number and tells it through a file descriptor.
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$xs_work/display" </dev/null >"$xs_work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp "$@" 3>"$xs_work/display" </dev/null >"$xs_work/xvfb.log" 2>&1 &
   xs_xvfb_pid=$!
   for _ in $(seq 100); do [ -s "$xs_work/display" ] && break; sleep 0.1; done
   if [ ! -s "$xs_work/display" ]; then

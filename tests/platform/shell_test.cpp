@@ -3,6 +3,7 @@
 // argument count and folder.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include "platform/desktop/process_spawn.h"
 #include "platform/windows/shell.h"
 #include "tests/support/simulated_desktop_fixture.h"
+#include "tests/support/environment_variable.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -34,6 +36,11 @@ bool WaitForFile(const TempFolder& dir, const std::string& name) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;
+}
+
+std::string FindOnPath(const std::string& name) {
+  const auto plan = PlanShellOpen(name, "OPEN");
+  return plan ? plan->Program : name;
 }
 
 class CurrentFolder {
@@ -153,6 +160,143 @@ TEST(SpawnDetachedTest, MissingOrUnrunnableProgramsFail) {
   EXPECT_FALSE(SpawnDetached("", {}));
   errno = 0;
   EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+}
+
+// --- desktop entries ---
+
+const char kEntryHead[] = "[Desktop Entry]\nType=Application\nName=Test\n";
+
+TEST(DesktopEntryPlanTest, EntriesByPathOrInstalledNameGoToTheEntryLauncher) {
+  TempFolder dir;
+  for (const char* sub : {"data/applications", "user/applications", "sys/applications"})
+    std::filesystem::create_directories(dir.file(sub));
+  dir.Write("mine.desktop", kEntryHead);
+  std::filesystem::create_directory(dir.file("folder.desktop"));
+  MakeExecutable(dir, "executable.desktop", kEntryHead);  // entries on a desktop often are
+  dir.Write("user/applications/both.desktop", kEntryHead);
+  dir.Write("sys/applications/both.desktop", kEntryHead);
+  dir.Write("sys/applications/system.desktop", kEntryHead);
+  testing_support::EnvironmentVariable dataHome("XDG_DATA_HOME", dir.file("user"));
+  testing_support::EnvironmentVariable dataDirs("XDG_DATA_DIRS", dir.file("data") + ":" + dir.file("sys") + "/");
+  CurrentFolder here(dir.path());
+  const std::string cwd = std::filesystem::current_path().string() + "/";
+  const auto launch = [](const std::string& path) { return ShellCommand{"gio", {"launch", path}}; };
+  const struct {
+    std::string item;
+    std::optional<ShellCommand> expected;
+  } cases[] = {
+      {dir.file("mine.desktop"), launch(dir.file("mine.desktop"))},
+      {dir.file("executable.desktop"), launch(dir.file("executable.desktop"))},
+      {"mine.desktop", launch(cwd + "mine.desktop")},
+      {"system.desktop", launch(dir.file("sys/applications/system.desktop"))},
+      {"both.desktop", launch(dir.file("user/applications/both.desktop"))},
+      {"missing.desktop", std::nullopt},
+      {dir.file("missing.desktop"), std::nullopt},
+      {dir.file("folder.desktop"), std::nullopt},
+      {"sub/system.desktop", std::nullopt},
+      {".desktop", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    EXPECT_EQ(PlanShellOpen(c.item, "OPEN"), c.expected);
+  }
+  // Without XDG_DATA_HOME the user's entries are in ~/.local/share/applications.
+  testing_support::EnvironmentVariable noDataHome("XDG_DATA_HOME", std::nullopt);
+  testing_support::EnvironmentVariable home("HOME", dir.file("h"));
+  std::filesystem::create_directories(dir.file("h/.local/share/applications"));
+  dir.Write("h/.local/share/applications/home.desktop", kEntryHead);
+  EXPECT_EQ(PlanShellOpen("home.desktop", "OPEN"), launch(dir.file("h/.local/share/applications/home.desktop")));
+}
+
+// Runs a planned command and waits for it (the entry launcher returns once it has started
+// the entry's program, or failed to).
+int RunAndWait(const ShellCommand& command) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::vector<char*> argv{const_cast<char*>(command.Program.c_str())};
+    for (const auto& a : command.Args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 2);  // the launcher's complaints
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// An entry whose program appends its arguments, each in brackets, as one line to "marker".
+class DesktopEntryLaunchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MakeExecutable(dir_, "mark", "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done >> '" + dir_.file("marker") +
+                                     "'\necho >> '" + dir_.file("marker") + "'\n");
+  }
+  std::string Entry(const std::string& name, const std::string& body) {
+    dir_.Write(name, body);
+    return dir_.file(name);
+  }
+  std::optional<ShellCommand> Plan(const std::string& entry) { return PlanShellOpen(entry, "OPEN"); }
+  TempFolder dir_;
+};
+
+TEST_F(DesktopEntryLaunchTest, TheEntrysProgramRunsOnceWithItsArgumentsAndNoShell) {
+  // Quoted arguments keep ';' and "$(...)" as text; field codes with no file are dropped.
+  const std::string entry = Entry("app.desktop", std::string(kEntryHead) + "Exec=" + dir_.file("mark") +
+                                                     " \"semi;colon\" \"\\\\$(touch " + dir_.file("pwned") +
+                                                     ")\" a;b %f %U 'single quoted'\n");
+  const auto plan = Plan(entry);
+  ASSERT_TRUE(plan.has_value());
+  EXPECT_EQ(RunAndWait(*plan), 0);
+  ASSERT_TRUE(WaitForFile(dir_, "marker"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // room for a second run
+  EXPECT_EQ(dir_.Read("marker"), "[semi;colon][$(touch " + dir_.file("pwned") + ")][a;b][single quoted]\n");
+  EXPECT_FALSE(dir_.Exists("pwned"));
+}
+
+TEST_F(DesktopEntryLaunchTest, EntriesThatCannotStartStartNothing) {
+  const struct {
+    const char* name;
+    std::string body;
+  } cases[] = {
+      {"no-exec.desktop", kEntryHead},
+      {"link.desktop", "[Desktop Entry]\nType=Link\nName=L\nURL=file:///\nExec=" + dir_.file("mark") + " link\n"},
+      {"malformed.desktop", "not an entry\nExec=" + dir_.file("mark") + " bad\n"},
+      {"missing-program.desktop", std::string(kEntryHead) + "Exec=" + dir_.file("no-such-program") + " x\n"},
+      {"empty.desktop", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto plan = Plan(Entry(c.name, c.body));
+    ASSERT_TRUE(plan.has_value());
+    EXPECT_NE(RunAndWait(*plan), 0);
+  }
+  EXPECT_FALSE(dir_.Exists("marker"));
+}
+
+TEST_F(DesktopEntryLaunchTest, ATerminalEntryRunsInTheTerminalTheLauncherFinds) {
+  const std::string entry =
+      Entry("term.desktop", std::string(kEntryHead) + "Terminal=true\nExec=" + dir_.file("mark") + " in-terminal\n");
+  const auto plan = Plan(entry);
+  ASSERT_TRUE(plan.has_value());
+  // Only the launcher on the path: no terminal, nothing runs.
+  std::filesystem::create_directory(dir_.file("bin"));
+  std::filesystem::create_symlink(FindOnPath("gio"), dir_.file("bin/gio"));
+  {
+    testing_support::EnvironmentVariable path("PATH", dir_.file("bin"));
+    EXPECT_NE(RunAndWait(*plan), 0);
+  }
+  EXPECT_FALSE(dir_.Exists("marker"));
+  // A terminal on the path gets the entry's command line to run, after its "-e".
+  MakeExecutable(dir_, "bin/xterm",
+                 "#!/bin/sh\n[ \"$1\" = -e ] && printf 'terminal' >> '" + dir_.file("marker") + "'\nshift\nexec \"$@\"\n");
+  {
+    testing_support::EnvironmentVariable path("PATH", dir_.file("bin"));
+    EXPECT_EQ(RunAndWait(*plan), 0);
+  }
+  ASSERT_TRUE(WaitForFile(dir_, "marker"));
+  EXPECT_EQ(dir_.Read("marker"), "terminal[in-terminal]\n");
 }
 
 class ShellOpenTest : public testing_support::SimulatedDesktopFixture {};
