@@ -68,10 +68,16 @@ void DrawEdge(QPainter& p, const QRect& r, ControlEdge edge) {
   p.drawLine(r.right(), r.top(), r.right(), r.bottom());
 }
 
-class PanelWidget : public QWidget {
+// Panels and bevels paint themselves from the whole state they were last given.
+class StateWidget : public QWidget {
  public:
   using QWidget::QWidget;
   ControlState State;
+};
+
+class PanelWidget : public StateWidget {
+ public:
+  using StateWidget::StateWidget;
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -99,10 +105,9 @@ class ImageWidget : public QWidget {
   }
 };
 
-class BevelWidget : public QWidget {
+class BevelWidget : public StateWidget {
  public:
-  using QWidget::QWidget;
-  ControlState State;
+  using StateWidget::StateWidget;
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -311,9 +316,46 @@ void ApplyPalette(QWidget* w, ControlKind kind, const ControlState& s) {
   }
 }
 
-void SetItems(QListWidget* list, const std::vector<std::string>& items) {
-  list->clear();
-  for (const std::string& item : items) list->addItem(ToQString(item));
+// The text of labels, edit boxes and buttons; panels paint theirs from their state.
+void ApplyText(QWidget* w, ControlKind kind, const QString& text) {
+  switch (kind) {
+    case ControlKind::Label: static_cast<QLabel*>(w)->setText(text); break;
+    case ControlKind::Edit: static_cast<QLineEdit*>(w)->setText(text); break;
+    case ControlKind::Button:
+    case ControlKind::SpeedButton: static_cast<QAbstractButton*>(w)->setText(text); break;
+    default: break;
+  }
+}
+
+void Select(QListWidget* list, int index) {
+  if (index < 0) {
+    list->clearSelection();
+    list->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+  } else {
+    list->setCurrentRow(index);
+  }
+  list->viewport()->update();
+}
+
+void Select(QComboBox* combo, int index) { combo->setCurrentIndex(index); }
+
+// The rows of a list box or a combo box (`view` shows them): their height, the items when
+// they changed, and the selection again after new items.
+template <class Box>
+void ApplyItems(Box* box, QAbstractItemView* view, const ControlState& s, const ControlState& last, bool first) {
+  if (first || s.ItemHeight != last.ItemHeight) {
+    static_cast<RowDelegate*>(view->itemDelegate())->Height = s.ItemHeight;
+    view->doItemsLayout();
+  }
+  const bool itemsChanged = first || s.Items != last.Items;
+  if (itemsChanged) {
+    QStringList items;
+    items.reserve(static_cast<qsizetype>(s.Items.size()));
+    for (const std::string& item : s.Items) items.append(ToQString(item));
+    box->clear();
+    box->addItems(items);
+  }
+  if (itemsChanged || s.ItemIndex != last.ItemIndex) Select(box, s.ItemIndex);
 }
 
 }  // namespace
@@ -371,17 +413,16 @@ void QtControls::Apply(HWND control, const ControlState& s) {
   if (first || s.Font.Rgb != last.Font.Rgb || s.Background != last.Background) ApplyPalette(w, e.Kind, s);
   if (first || s.Bounds != last.Bounds) w->setGeometry(s.Bounds.Left, s.Bounds.Top, s.Bounds.Width(), s.Bounds.Height());
   if (first || s.Enabled != last.Enabled) w->setEnabled(s.Enabled);
+  if (first || s.Text != last.Text) ApplyText(w, e.Kind, ToQString(s.Text));
 
   switch (e.Kind) {
-    case ControlKind::Panel: {
-      auto* panel = static_cast<PanelWidget*>(w);
-      panel->State = s;
-      panel->update();
+    case ControlKind::Panel:
+    case ControlKind::Bevel: {
+      auto* painted = static_cast<StateWidget*>(w);
+      painted->State = s;
+      painted->update();
       break;
     }
-    case ControlKind::Label:
-      if (first || s.Text != last.Text) static_cast<QLabel*>(w)->setText(ToQString(s.Text));
-      break;
     case ControlKind::ScrollBox: {
       auto* area = static_cast<QScrollArea*>(w);
       area->setFrameStyle(s.Edge == ControlEdge::Sunken ? QFrame::WinPanel | QFrame::Sunken : QFrame::NoFrame);
@@ -406,54 +447,23 @@ void QtControls::Apply(HWND control, const ControlState& s) {
       break;
     case ControlKind::ListBox: {
       auto* list = static_cast<QListWidget*>(w);
-      if (first || s.ItemHeight != last.ItemHeight) {
-        static_cast<RowDelegate*>(list->itemDelegate())->Height = s.ItemHeight;
-        list->doItemsLayout();
-      }
-      const bool itemsChanged = first || s.Items != last.Items;
-      if (itemsChanged) SetItems(list, s.Items);
-      if (itemsChanged || s.ItemIndex != last.ItemIndex) {
-        if (s.ItemIndex < 0) {
-          list->clearSelection();
-          list->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-        } else {
-          list->setCurrentRow(s.ItemIndex);
-        }
-        list->viewport()->update();
-      }
+      ApplyItems(list, list, s, last, first);
       break;
     }
-    case ControlKind::Edit:
-      if (first || s.Text != last.Text) static_cast<QLineEdit*>(w)->setText(ToQString(s.Text));
-      break;
     case ControlKind::ComboBox: {
       auto* combo = static_cast<QComboBox*>(w);
-      if (first || s.ItemHeight != last.ItemHeight)
-        static_cast<RowDelegate*>(combo->view()->itemDelegate())->Height = s.ItemHeight;
-      const bool itemsChanged = first || s.Items != last.Items;
-      if (itemsChanged) {
-        combo->clear();
-        for (const std::string& item : s.Items) combo->addItem(ToQString(item));
-      }
-      if (itemsChanged || s.ItemIndex != last.ItemIndex) combo->setCurrentIndex(s.ItemIndex);
+      ApplyItems(combo, combo->view(), s, last, first);
       break;
     }
-    case ControlKind::Bevel: {
-      auto* bevel = static_cast<BevelWidget*>(w);
-      bevel->State = s;
-      bevel->update();
-      break;
-    }
-    case ControlKind::Button:
-      if (first || s.Text != last.Text) static_cast<QPushButton*>(w)->setText(ToQString(s.Text));
-      break;
     case ControlKind::SpeedButton: {
       auto* button = static_cast<QToolButton*>(w);
-      if (first || s.Text != last.Text) button->setText(ToQString(s.Text));
       if (first || s.Flat != last.Flat) button->setAutoRaise(s.Flat);
       button->setAutoFillBackground(s.Background.has_value());
       break;
     }
+    case ControlKind::Label:
+    case ControlKind::Edit:
+    case ControlKind::Button: break;  // nothing of their own beyond the text, set above
   }
   if (first || s.Visible != last.Visible) w->setVisible(s.Visible);
   e.Last = s;

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,82 +17,19 @@
 #include "platform/components/standard_controls.h"
 #include "platform/windows/timers.h"
 #include "tests/display/display_support.h"
+#include "tests/support/dialog_form.h"
 
 namespace {
 
 using namespace platform;
+using dialog_test::TDialogForm;
 using display_support::PumpFor;
 using display_support::PumpUntil;
 using display_support::RunTool;
 
-// The dialog; every event handler notes what it heard and whether it runs inside the
-// dispatch of the control's notification from our queue.
-class TProbeDialog : public TForm {
- public:
-  static const ClassInfo& StaticClass() {
-    using C = TProbeDialog;
-    static const ClassInfo info = ClassBuilder<C>("TProbeDialog", &TForm::StaticClass())
-                                      .Field("ScrollBox1", &C::ScrollBox1)
-                                      .Field("Image1", &C::Image1)
-                                      .Field("ListBox1", &C::ListBox1)
-                                      .Field("Edit1", &C::Edit1)
-                                      .Field("ComboBox1", &C::ComboBox1)
-                                      .Field("BitBtn1", &C::BitBtn1)
-                                      .Field("BitBtn2", &C::BitBtn2)
-                                      .Field("SpeedButton3", &C::SpeedButton3)
-                                      .Method("Changed", &C::Changed)
-                                      .Method("OkClick", &C::OkClick)
-                                      .Method("Action3Execute", &C::Action3Execute)
-                                      .Build();
-    return info;
-  }
-  const ClassInfo& GetClass() const override { return StaticClass(); }
-  using TForm::TForm;
-
-  TScrollBox* ScrollBox1 = nullptr;
-  TImage* Image1 = nullptr;
-  TListBox* ListBox1 = nullptr;
-  TEdit* Edit1 = nullptr;
-  TComboBox* ComboBox1 = nullptr;
-  TBitBtn* BitBtn1 = nullptr;
-  TBitBtn* BitBtn2 = nullptr;
-  TSpeedButton* SpeedButton3 = nullptr;
-
-  std::vector<std::string> events;
-  UINT dispatching = 0;  // the notification being served, 0 outside
-
-  void Note(TObject* sender, const std::string& what) {
-    const auto* c = dynamic_cast<TWinControl*>(sender);
-    events.push_back((c ? c->Name() : std::string("?")) + " " + what + (dispatching ? "" : " (not from the queue)"));
-  }
-  void Changed(TObject* Sender) {
-    if (Sender == ListBox1) return Note(Sender, "click " + std::to_string(ListBox1->ItemIndex()));
-    if (Sender == ComboBox1) return Note(Sender, "change " + std::to_string(ComboBox1->ItemIndex()));
-    Note(Sender, "change " + Edit1->Text());
-  }
-  void OkClick(TObject* Sender) {
-    Note(Sender, "click");
-    SetModalResult(mrOk);
-  }
-  void Action3Execute(TObject*) { Note(SpeedButton3, "action"); }
-
-  // Serves each control's messages through a wrapper that marks the dispatch.
-  void WatchDispatch() {
-    for (TWinControl* c : {static_cast<TWinControl*>(ListBox1), static_cast<TWinControl*>(Edit1),
-                           static_cast<TWinControl*>(ComboBox1), static_cast<TWinControl*>(BitBtn1),
-                           static_cast<TWinControl*>(SpeedButton3)}) {
-      const TWndMethod inner = GetWindowProc(c->Handle());
-      SetWindowProc(c->Handle(), [this, inner](TMessage& m) {
-        const UINT outer = dispatching;
-        dispatching = m.Msg;
-        inner(m);
-        dispatching = outer;
-      });
-    }
-  }
-};
-
-const char* kProbeText = R"(object ProbeDialog: TProbeDialog
+// The test dialog in a layout of its own (481 x 330, four list items): the places and rows
+// the cases below click and measure.
+const char* kProbeText = R"(object ProbeDialog: TDialogForm
   ClientWidth = 481
   ClientHeight = 330
   Caption = 'Viewer'
@@ -138,7 +77,7 @@ const char* kProbeText = R"(object ProbeDialog: TProbeDialog
       'StretchButtonLayerControl3'
       'StretchButtonLayerControl4')
     TabOrder = 2
-    OnClick = Changed
+    OnClick = ListBox1Click
   end
   object lbl3: TLabel
     Left = 8
@@ -152,7 +91,7 @@ const char* kProbeText = R"(object ProbeDialog: TProbeDialog
     Height = 21
     TabOrder = 3
     Text = 'edt1'
-    OnChange = Changed
+    OnChange = Edit1Change
   end
   object ComboBox1: TComboBox
     Left = 104
@@ -167,7 +106,7 @@ const char* kProbeText = R"(object ProbeDialog: TProbeDialog
       'isInterpolationModeHighQualityBicubic')
     ItemIndex = 2
     TabOrder = 4
-    OnChange = Changed
+    OnChange = ComboBox1Change
   end
   object SpeedButton3: TSpeedButton
     Left = 316
@@ -220,7 +159,7 @@ class DialogDisplayTest : public testing::Test {
  protected:
   void SetUp() override {
     RegisterStandardControls();
-    RegisterClass(TProbeDialog::StaticClass());
+    RegisterClass(TDialogForm::StaticClass());
     // The launcher's stand-in: a frameless window on top at the left edge.
     WindowParams params;
     params.caption = "dock-dialog-probe-other";
@@ -229,9 +168,9 @@ class DialogDisplayTest : public testing::Test {
       if (IsMouseMessage(m.Msg) && m.Msg != WM_MOUSEMOVE) ++otherClicks_;
     });
     ShowWindow(other_, SW_SHOW);
-    dialog_ = MakeComponent<TProbeDialog>(nullptr);
+    dialog_ = MakeComponent<TDialogForm>(nullptr);
     ReadComponentText(*dialog_, kProbeText);
-    dialog_->WatchDispatch();
+    WatchDispatch();
     DrawChecker(120, 90);
   }
   void TearDown() override {
@@ -239,6 +178,26 @@ class DialogDisplayTest : public testing::Test {
     DestroyWindow(other_);
     RunTool("xdotool mousemove 1800 1000");
     PumpFor(200);
+  }
+
+  // Serves each control's messages through a wrapper that keeps the events its handlers note
+  // while the notification from our queue is served. The wrapper holds the dialog itself:
+  // it still serves the messages of the dialog's destruction, after dialog_ let go of it.
+  void WatchDispatch() {
+    TDialogForm* d = dialog_.get();
+    for (TWinControl* c : std::initializer_list<TWinControl*>{d->ListBox1, d->Edit1, d->ComboBox1, d->BitBtn1,
+                                                              d->SpeedButton3}) {
+      const TWndMethod inner = GetWindowProc(c->Handle());
+      SetWindowProc(c->Handle(), [this, d, inner](TMessage& m) {
+        const bool outermost = !dispatching_;
+        const std::size_t before = d->events.size();
+        dispatching_ = true;
+        inner(m);
+        if (!outermost) return;
+        dispatching_ = false;
+        fromQueue_.insert(fromQueue_.end(), d->events.begin() + static_cast<std::ptrdiff_t>(before), d->events.end());
+      });
+    }
   }
 
   // 13-pixel squares, silver and white, the top-left one silver.
@@ -279,7 +238,9 @@ class DialogDisplayTest : public testing::Test {
 
   HWND other_ = 0;
   int otherClicks_ = 0;
-  ComponentPtr<TProbeDialog> dialog_;
+  ComponentPtr<TDialogForm> dialog_;
+  bool dispatching_ = false;
+  std::vector<std::string> fromQueue_;  // the events noted while a notification was served
 };
 
 TEST_F(DialogDisplayTest, RealInputReachesTheControlsThroughTheQueue) {
@@ -330,18 +291,18 @@ TEST_F(DialogDisplayTest, RealInputReachesTheControlsThroughTheQueue) {
   EXPECT_TRUE(PumpUntil([&] { return dialog_->ComboBox1->ItemIndex() == 1; }, 5000));
   // The speed button runs its action.
   ASSERT_TRUE(Click(dialog_->SpeedButton3, 40, 12));
-  EXPECT_TRUE(PumpUntil([&] { return !dialog_->events.empty() && dialog_->events.back() == "SpeedButton3 action"; }, 5000));
+  EXPECT_TRUE(PumpUntil([&] { return !dialog_->events.empty() && dialog_->events.back() == "Action3Execute"; }, 5000));
   Shot("dialog-after-input");
 
   // Every event came from the dispatch of its control's notification. Keystrokes that
   // arrived together are served as one change: the box's text when the first is served.
   std::vector<std::string> events = dialog_->events;
   ASSERT_FALSE(events.empty());
-  EXPECT_EQ(events.front().rfind("Edit1 change 1", 0), 0u) << events.front();
-  while (events.size() > 1 && events[1].rfind("Edit1 change", 0) == 0) events.erase(events.begin());
-  EXPECT_EQ(events, (std::vector<std::string>{"Edit1 change 1.5", "ListBox1 click 2", "ListBox1 click 3",
-                                              "ComboBox1 change 1", "SpeedButton3 action"}));
-  for (const std::string& e : dialog_->events) EXPECT_EQ(e.find("not from the queue"), std::string::npos) << e;
+  EXPECT_EQ(events.front().rfind("Edit1Change 1", 0), 0u) << events.front();
+  while (events.size() > 1 && events[1].rfind("Edit1Change", 0) == 0) events.erase(events.begin());
+  EXPECT_EQ(events, (std::vector<std::string>{"Edit1Change 1.5", "ListBox1Click 2", "ListBox1Click 3",
+                                              "ComboBox1Change 1", "Action3Execute"}));
+  EXPECT_EQ(fromQueue_, dialog_->events) << "every event came from the dispatch of a notification";
 }
 
 TEST_F(DialogDisplayTest, ShownModallyTheOtherWindowTakesNoClicksAndOkEndsTheLoop) {
@@ -371,7 +332,8 @@ TEST_F(DialogDisplayTest, ShownModallyTheOtherWindowTakesNoClicksAndOkEndsTheLoo
   DestroyWindow(driver);
   EXPECT_EQ(result, mrOk);
   EXPECT_EQ(otherClicks_, 0) << "the other window was disabled";
-  EXPECT_EQ(dialog_->events, std::vector<std::string>{"BitBtn1 click"});
+  EXPECT_EQ(dialog_->events, std::vector<std::string>{"OkClick"});
+  EXPECT_EQ(fromQueue_, dialog_->events) << "the click came from the dispatch of its notification";
   // Enabled again: a click arrives.
   RunTool("xdotool mousemove 50 500 click 1");
   EXPECT_TRUE(PumpUntil([&] { return otherClicks_ > 0; }, 3000));
