@@ -21,16 +21,29 @@ Display* TheDisplay() {
   return native ? native->display() : nullptr;
 }
 
-// The first and one past the last pixel where two rows differ; first == last when none.
-// Eight bytes (two pixels) at a time from each end.
+std::uint64_t Load8(const std::uint8_t* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+std::uint32_t Load4(const std::uint8_t* p) {
+  std::uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+// The first and one past the last pixel where two rows differ; {width, width} when none.
+// Sixteen pixels at a time from each end while they are equal, then two, then one.
 std::pair<int, int> ChangedSpan(const std::uint8_t* a, const std::uint8_t* b, int width) {
   int first = 0;
-  while (first + 2 <= width && std::memcmp(a + first * 4, b + first * 4, 8) == 0) first += 2;
-  while (first < width && std::memcmp(a + first * 4, b + first * 4, 4) == 0) ++first;
+  while (first + 16 <= width && std::memcmp(a + first * 4, b + first * 4, 64) == 0) first += 16;
+  while (first + 2 <= width && Load8(a + first * 4) == Load8(b + first * 4)) first += 2;
+  while (first < width && Load4(a + first * 4) == Load4(b + first * 4)) ++first;
   if (first == width) return {width, width};
   int last = width;
-  while (last - 2 > first && std::memcmp(a + (last - 2) * 4, b + (last - 2) * 4, 8) == 0) last -= 2;
-  while (last - 1 > first && std::memcmp(a + (last - 1) * 4, b + (last - 1) * 4, 4) == 0) --last;
+  while (last - 16 > first && std::memcmp(a + (last - 16) * 4, b + (last - 16) * 4, 64) == 0) last -= 16;
+  while (last - 2 > first && Load8(a + (last - 2) * 4) == Load8(b + (last - 2) * 4)) last -= 2;
+  while (last - 1 > first && Load4(a + (last - 1) * 4) == Load4(b + (last - 1) * 4)) --last;
   return {first, last};
 }
 
@@ -43,6 +56,7 @@ ChangedRect CopyChanged(const LayeredFrame& frame, std::uint8_t* shown) {
   for (int y = 0; y < frame.Height; ++y) {
     const std::uint8_t* src = frame.Pixels.data() + rowBytes * y;
     std::uint8_t* dst = shown + rowBytes * y;
+    // Most rows of a frame are unchanged: libc's comparison is the fastest way to tell.
     if (std::memcmp(src, dst, rowBytes) == 0) continue;
     const auto [first, last] = ChangedSpan(src, dst, w);
     std::memcpy(dst + first * 4, src + first * 4, static_cast<std::size_t>(last - first) * 4);
