@@ -124,12 +124,7 @@ TCustomLayerForm::TCustomLayerForm(platform::TComponent* AOwner) : platform::TCo
     FOldWindowProc = host->WindowProc;
     host->WindowProc = [this](platform::TMessage& m) { HostWindowProc(m); };
 
-    if (!host->IsDesigning()) {
-      host->SetBorderStyle(platform::bsNone);
-      FHoverTimer = platform::SetTimer(FUtilWindow, HoverTimerId, HoverTimerInterval,
-                                       [this](platform::HWND wnd, platform::UINT msg, std::uintptr_t id,
-                                              std::uint32_t time) { HoverTimerProc(wnd, msg, id, time); });
-    }
+    if (!host->IsDesigning()) host->SetBorderStyle(platform::bsNone);
   } catch (...) {
     TearDown();
     throw;
@@ -188,7 +183,7 @@ void TCustomLayerForm::Notification(platform::TComponent* AComponent, platform::
   if (Operation != platform::TOperation::opRemove || !AComponent) return;
   if (AComponent == FImages) SetImages(nullptr);
   // The current control went away: forgotten without events.
-  if (AComponent == FCurrentControl) FCurrentControl = nullptr;
+  if (AComponent == FCurrentControl) ClearCurrentControl();
 }
 
 platform::HWND TCustomLayerForm::HostHandle() const { return FHostForm ? FHostForm->Handle() : 0; }

@@ -4,7 +4,8 @@
 // controls registered with it (first = bottom), composes them bottom to top on coalesced
 // requests and presents the result in one layered update. It takes over the host's message
 // handling: mouse input goes to the topmost control under the cursor, the control under the
-// mouse is tracked (also after the mouse left, by a 100 ms hover check), the window is
+// mouse is tracked (also after the mouse left, by a 100 ms hover check that runs only while
+// a control is current), the window is
 // dragged by draggable controls, placed by TFormState and snapped to the work-area edges.
 // It owns the effect scheduler and an optional tray icon.
 //
@@ -44,8 +45,8 @@ class TCustomLayerForm : public platform::TComponent {
 
   // Fails with "Only for Win2k" (no layered update on this desktop), "Parent must be a Form"
   // (AOwner is not a form) or "There is more TLayerForm at Form" (the host has one already);
-  // a failed construction leaves nothing attached. At run time the host loses its border and
-  // the hover timer starts.
+  // a failed construction leaves nothing attached. At run time the host loses its border;
+  // the hover timer starts only once a control becomes current.
   explicit TCustomLayerForm(platform::TComponent* AOwner);
   // Gives the host its own handler back, empties the scheduler, unregisters every control.
   ~TCustomLayerForm() override;
@@ -128,7 +129,7 @@ class TCustomLayerForm : public platform::TComponent {
   // On a change: the old control's leave, then the new one's enter, then OnChangeCurrentControl.
   void SetCurrentControl(TCustomLayerControl* AControl);
   // Forgets the current control without any event (a control that goes away).
-  void ClearCurrentControl() { FCurrentControl = nullptr; }
+  void ClearCurrentControl();
   void PostEffectBegin(TCustomLayerControl* AControl);
   void PostEffectEnd(TCustomLayerControl* AControl);
   // Places the host window by the state's TFormState in the work area of its monitor (the
@@ -170,6 +171,8 @@ class TCustomLayerForm : public platform::TComponent {
   void MagneticMove(const platform::TMessage& Message);
   void EffectNotification(const platform::TMessage& Message);
   void HoverCheck();
+  // Arms the hover check while a control is current (at run time), stops it otherwise.
+  void SyncHoverTimer();
   // The control hit at APoint and enabled gets Msg with the point in its own coordinates;
   // answers the control hit (null when none), or null when it did not survive the message.
   TCustomLayerControl* HandToControl(const platform::TMessage& Message, bool& survived);

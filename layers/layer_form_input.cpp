@@ -10,6 +10,7 @@
 #include "layers/layer_messages.h"
 #include "platform/windows/cursor.h"
 #include "platform/windows/monitors.h"
+#include "platform/windows/timers.h"
 #include "platform/windows/window_system.h"
 
 namespace layers {
@@ -136,6 +137,7 @@ void TCustomLayerForm::SetCurrentControl(TCustomLayerControl* AControl) {
     if (AControl && life.expired()) AControl = nullptr;  // went away during the leave
   }
   FCurrentControl = AControl;
+  SyncHoverTimer();
   if (AControl) {
     // Told when it goes, so that the pointer never outlives it.
     FreeNotification(AControl);
@@ -243,6 +245,27 @@ void TCustomLayerForm::UtilWindowProc(TMessage& Message) {
     default:
       Message.Result = platform::DefWindowProcA(FUtilWindow, Message.Msg, Message.WParam, Message.LParam);
       break;
+  }
+}
+
+void TCustomLayerForm::ClearCurrentControl() {
+  FCurrentControl = nullptr;
+  SyncHoverTimer();
+}
+
+// The check exists to notice the cursor leaving the current control (no mouse message
+// reaches a window the cursor has left); with nothing current there is nothing to notice,
+// and an idle dock wakes no one. Moving onto the window again always sends a mouse message.
+void TCustomLayerForm::SyncHoverTimer() {
+  const bool wanted = FCurrentControl && FUtilWindow && FHostForm && !FHostForm->IsDesigning() &&
+                      platform::WindowSystem::Exists();
+  if (wanted && FHoverTimer == 0) {
+    FHoverTimer = platform::SetTimer(FUtilWindow, HoverTimerId, HoverTimerInterval,
+                                     [this](platform::HWND wnd, platform::UINT msg, std::uintptr_t id,
+                                            std::uint32_t time) { HoverTimerProc(wnd, msg, id, time); });
+  } else if (!wanted && FHoverTimer != 0) {
+    if (FUtilWindow && platform::WindowSystem::Exists()) platform::KillTimer(FUtilWindow, FHoverTimer);
+    FHoverTimer = 0;
   }
 }
 

@@ -32,6 +32,17 @@ DOCK_BENCH_PACKAGES=(
 DOCK_FOOTPRINT_PACKAGES=(
   xvfb xcompmgr xdotool imagemagick
 )
+# scripts/peer-bench: the footprint's tools, the peer dock measured beside ours, a private
+# session bus and the settings tool for its keys, a throwaway GTK 3 program that warms the
+# display, the window lister.
+DOCK_PEER_BENCH_PACKAGES=(
+  "${DOCK_FOOTPRINT_PACKAGES[@]}"
+  plank dbus dbus-x11 dconf-cli libglib2.0-bin zenity x11-utils
+)
+# Profiling the real dock (perf record / report).
+DOCK_PROFILE_PACKAGES=(
+  linux-perf
+)
 
 dock_install_packages() {
   local missing=()

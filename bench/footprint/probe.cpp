@@ -12,6 +12,14 @@
 //                                     starts PROGRAM and prints the ms from the fork until
 //                                     (X, Y) shows RRGGBB, and the CPU ms PROGRAM had used
 //                                     by then; then ends PROGRAM with SIGTERM
+//   probe icons X Y W H COUNT         finds COUNT pictures stacked in a column inside the
+//                                     screen rectangle: the column of (X, Y, W, H) whose
+//                                     pixels differ from the colour at (X + W + 20, Y) in
+//                                     exactly COUNT runs of 16 rows or more; prints each
+//                                     picture's centre "CX CY", top to bottom
+//   probe glide X Y0 Y1 SECONDS STEP_MS STEP_PX
+//                                     moves the pointer up and down the column X between Y0
+//                                     and Y1, STEP_PX at a time every STEP_MS, for SECONDS
 //
 // CPU time is the process clock (clock_getcpuclockid): the same user + system time that
 // /proc/PID/stat reports in 10 ms ticks, to the nanosecond and summed over all threads.
@@ -23,12 +31,14 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -187,6 +197,104 @@ int FirstFrame(int x, int y, unsigned long colour, double timeoutMs, char** prog
   return 0;
 }
 
+// The screen's pixels of a rectangle as RRGGBB words, row by row.
+std::vector<unsigned long> Grab(Display* dpy, int x, int y, int w, int h) {
+  XImage* image = XGetImage(dpy, DefaultRootWindow(dpy), x, y, w, h, AllPlanes, ZPixmap);
+  if (!image) Fail("XGetImage failed");
+  std::vector<unsigned long> out(static_cast<std::size_t>(w) * h);
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i) out[static_cast<std::size_t>(j) * w + i] = XGetPixel(image, i, j) & 0xFFFFFFUL;
+  XDestroyImage(image);
+  return out;
+}
+
+bool Differs(unsigned long a, unsigned long b) {
+  const auto channel = [](unsigned long v, int shift) { return static_cast<int>((v >> shift) & 0xFF); };
+  for (int shift : {0, 8, 16})
+    if (std::abs(channel(a, shift) - channel(b, shift)) > 12) return true;
+  return false;
+}
+
+// Runs [first, last) of indices where `differs` holds; gaps of up to 3 are bridged (a
+// gradient may cross the background's colour for a row), runs shorter than 16 dropped.
+template <typename F>
+std::vector<std::pair<int, int>> Runs(int count, F differs) {
+  std::vector<std::pair<int, int>> runs;
+  int start = -1, lastHit = -10;
+  for (int i = 0; i <= count; ++i) {
+    const bool hit = i < count && differs(i);
+    if (hit) {
+      if (start < 0 || i - lastHit > 4) {
+        if (start >= 0 && lastHit + 1 - start >= 16) runs.emplace_back(start, lastHit + 1);
+        start = i;
+      }
+      lastHit = i;
+    }
+  }
+  if (start >= 0 && lastHit + 1 - start >= 16) runs.emplace_back(start, lastHit + 1);
+  return runs;
+}
+
+int Icons(int x, int y, int w, int h, int count) {
+  Display* dpy = OpenDisplay();
+  const unsigned long background = PixelAt(dpy, x + w + 20, y);
+  const std::vector<unsigned long> px = Grab(dpy, x, y, w, h);
+  XCloseDisplay(dpy);
+  // The column with COUNT runs whose shortest run is longest: the middle of the pictures,
+  // not the panel's border or a reflection below them.
+  int bestColumn = -1, bestShortest = 0;
+  std::vector<std::pair<int, int>> best;
+  for (int i = 0; i < w; ++i) {
+    auto runs = Runs(h, [&](int j) { return Differs(px[static_cast<std::size_t>(j) * w + i], background); });
+    if (static_cast<int>(runs.size()) != count) continue;
+    int shortest = h;
+    for (const auto& [a, b] : runs) shortest = std::min(shortest, b - a);
+    if (shortest > bestShortest) {
+      bestShortest = shortest;
+      bestColumn = i;
+      best = runs;
+    }
+  }
+  if (bestColumn < 0) Fail("no column shows " + std::to_string(count) + " pictures");
+  // The pictures' horizontal middle: the median over their rows a quarter down (a
+  // picture's middle row may match the background), they stand in one column.
+  std::vector<int> middles;
+  for (const auto& [a, b] : best) {
+    const int row = a + (b - a) / 4;
+    const auto runs = Runs(w, [&](int i) { return Differs(px[static_cast<std::size_t>(row) * w + i], background); });
+    for (const auto& [l, r] : runs)
+      if (l <= bestColumn && bestColumn < r) middles.push_back((l + r) / 2);
+  }
+  std::sort(middles.begin(), middles.end());
+  const int cx = middles.empty() ? bestColumn : middles[middles.size() / 2];
+  for (const auto& [a, b] : best) std::printf("%d %d\n", x + cx, y + (a + b) / 2);
+  return 0;
+}
+
+int Glide(int x, int y0, int y1, double seconds, double stepMs, int stepPx) {
+  Display* dpy = OpenDisplay();
+  const Window root = DefaultRootWindow(dpy);
+  const double start = MonotonicMs();
+  int y = y0, direction = y1 >= y0 ? 1 : -1;
+  const int low = std::min(y0, y1), high = std::max(y0, y1);
+  for (long step = 0;; ++step) {
+    // Each step at its own time from the start, so that late steps do not add up.
+    const double due = start + static_cast<double>(step) * stepMs;
+    const double now = MonotonicMs();
+    if (now - start >= seconds * 1e3) break;
+    if (due > now) SleepMs(due - now);
+    XWarpPointer(dpy, None, root, 0, 0, 0, 0, x, y);
+    XFlush(dpy);
+    y += direction * stepPx;
+    if (y > high || y < low) {
+      direction = -direction;
+      y = std::clamp(y, low, high);
+    }
+  }
+  XCloseDisplay(dpy);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -207,8 +315,14 @@ int main(int argc, char** argv) {
   if (command == "first-frame" && argc >= 7)
     return FirstFrame(std::atoi(argv[2]), std::atoi(argv[3]), std::strtoul(argv[4], nullptr, 16), std::atof(argv[5]),
                       argv + 6);
+  if (command == "icons" && argc == 7)
+    return Icons(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]));
+  if (command == "glide" && argc == 8)
+    return Glide(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atof(argv[5]), std::atof(argv[6]),
+                 std::atoi(argv[7]));
   std::fprintf(stderr,
                "usage: probe cpu PID | pixel X Y | compositor TIMEOUT_MS | settle PID QUIET_MS MAX_MS | active-then-settle PID QUIET_MS MAX_MS"
-               " | first-frame X Y RRGGBB TIMEOUT_MS PROGRAM [ARG...]\n");
+               " | first-frame X Y RRGGBB TIMEOUT_MS PROGRAM [ARG...] | icons X Y W H COUNT"
+               " | glide X Y0 Y1 SECONDS STEP_MS STEP_PX\n");
   return 2;
 }

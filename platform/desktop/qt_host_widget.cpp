@@ -84,7 +84,8 @@ void QtHostWidget::Present(const LayeredFrame& frame) {
     Buffer(frame.Width, frame.Height);
     std::memcpy(buffer_.Pixels.data(), frame.Pixels.data(), buffer_.Pixels.size());
   }
-  if (width() != frame.Width || height() != frame.Height) resize(frame.Width, frame.Height);
+  const bool resized = width() != frame.Width || height() != frame.Height;
+  if (resized) resize(frame.Width, frame.Height);
   // Asking the X server is a round trip per frame, and a compositor comes or goes rarely:
   // the answer is kept for a second.
   const auto now = std::chrono::steady_clock::now();
@@ -92,8 +93,21 @@ void QtHostWidget::Present(const LayeredFrame& frame) {
     compositor_ = x11::CompositorRunning();
     compositorAskedAt_ = now;
   }
+  // Through shared memory only what changed goes to the X server, without Qt's paint; a
+  // frame equal to the one shown costs no more than the comparison. Only under a
+  // compositor: without one each change of the cut bounding shape exposes parts of the
+  // window, which Qt fills from its own copy, last painted frames ago.
+  x11::ChangedRect changed;
+  const bool direct = isVisible() && compositor_;
+  if (!direct) presenter_.Forget();  // shown by Qt's paint meanwhile
+  const bool staged = direct && presenter_.Stage(NativeId(), buffer_, changed);
+  if (staged && changed.Empty() && !resized) return;
   x11::ApplyAlphaShapes(NativeId(), buffer_, !compositor_, shapes_);
-  if (isVisible()) repaint();
+  if (staged) {
+    presenter_.Send(changed);
+  } else if (isVisible()) {
+    repaint();
+  }
 }
 
 void QtHostWidget::paintEvent(QPaintEvent* event) {
@@ -106,6 +120,8 @@ void QtHostWidget::paintEvent(QPaintEvent* event) {
   // The picture is drawn with its alpha (Source): only what it does not cover is cleared.
   if (frame_.isNull() || !frame_.rect().contains(event->rect())) p.fillRect(rect(), Qt::transparent);
   if (!frame_.isNull()) p.drawImage(0, 0, frame_);
+  // Qt's backing store now decides what the window shows: the next present sends all.
+  presenter_.Forget();
 }
 
 void QtHostWidget::PostMouse(QMouseEvent* event, MouseAction action) {

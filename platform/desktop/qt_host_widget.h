@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/x11_frame_presenter.h"
 #include "platform/desktop/x11_shape.h"
 #include "platform/windows/mouse_input.h"
 
@@ -51,6 +52,7 @@ class QtHostWidget : public QWidget {
   LayeredFrame buffer_;
   QImage frame_;  // buffer_'s pixels (premultiplied); null until the first present
   x11::ShapeState shapes_;
+  x11::FramePresenter presenter_;
   bool compositor_ = false;
   std::optional<std::chrono::steady_clock::time_point> compositorAskedAt_;
 };

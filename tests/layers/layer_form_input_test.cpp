@@ -134,10 +134,68 @@ TEST_F(LayerFormInputTest, HoverCheckNoticesTheCursorLeaving) {
   EXPECT_EQ(log_, (EventLog{"c leave", "change nil"}));
   AdvanceHover();
   EXPECT_EQ(log_.size(), 2u) << "fired once";
-  // Back over the control without a mouse message: the check finds it again.
-  desktop().SetCursor(Screen(5, 5));
-  AdvanceHover();
+  // Back over the control: the mouse message finds it (with nothing current no check runs).
+  MoveTo(5, 5);
+  Pump();
+  ASSERT_NE(form_->CurrentControl(), nullptr);
   EXPECT_EQ(form_->CurrentControl()->Name(), "c");
+}
+
+// The 100 ms check runs only while a control is current: an idle form with the mouse away
+// wakes nothing, and each way of losing the current control stops the check.
+TEST_F(LayerFormInputTest, HoverTimerIsArmedOnlyWhileAControlIsCurrent) {
+  const auto armed = [this] {
+    const auto it = desktop().Timers().find({form_->UtilWindow(), HoverTimerId});
+    EXPECT_EQ(form_->HoverTimer() != 0, it != desktop().Timers().end()) << "the form and the desktop agree";
+    return it != desktop().Timers().end() && it->second.Interval == 100u;
+  };
+  const struct {
+    const char* name;
+    std::function<void(TTestControl*)> lose;
+  } cases[] = {
+      {"the cursor leaves without a mouse message", [this](TTestControl*) {
+         desktop().SetCursor(TPoint{1500, 900});
+         AdvanceHover();
+       }},
+      {"a move onto no control", [this](TTestControl*) { Send(platform::WM_MOUSEMOVE, 300, 400); }},
+      {"the control goes away", [this](TTestControl* c) { Destroy(c); Pump(); }},
+      // The check notices these: the control no longer stands under the cursor.
+      {"the control is unregistered", [this](TTestControl* c) {
+         c->SetLayerForm(nullptr);
+         AdvanceHover();
+       }},
+      {"the form is minimized", [this](TTestControl*) {
+         form_->Minimize();
+         AdvanceHover();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeLayerForm();
+    EXPECT_FALSE(armed()) << "loaded, nothing current";
+    Send(platform::WM_MOUSEMOVE, 300, 400);  // over the window but over no control
+    EXPECT_FALSE(armed());
+    TTestControl* control = AddControl("c", {0, 0, 100, 100});
+    Pump();
+    MoveTo(10, 10);
+    Pump();
+    ASSERT_EQ(form_->CurrentControl(), control);
+    EXPECT_TRUE(armed()) << "a control became current";
+    // While current, the check keeps looking: the cursor still over the control keeps it.
+    AdvanceHover();
+    AdvanceHover();
+    EXPECT_EQ(form_->CurrentControl(), control);
+    EXPECT_TRUE(armed());
+    c.lose(control);
+    EXPECT_EQ(form_->CurrentControl(), nullptr);
+    EXPECT_FALSE(armed()) << "nothing current";
+    const auto queued = windows().queue().Size();
+    desktop().AdvanceTime(std::chrono::seconds(5));
+    EXPECT_EQ(windows().queue().Size(), queued) << "no timer elapses while nothing is current";
+    host_.reset();
+    Pump();
+    log_.clear();
+  }
 }
 
 TEST_F(LayerFormInputTest, TransparentPixelWithEnableAlphaReachesTheControlBelow) {

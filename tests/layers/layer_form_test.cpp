@@ -80,11 +80,9 @@ TEST_F(LayerFormTest, CreationValuesHostTakeOverAndHoverTimer) {
   EXPECT_EQ(form->TrayData().uID, 1u);
   EXPECT_EQ(form->TrayData().uFlags, 7u);
   EXPECT_EQ(form->TrayData().uCallbackMessage, 2029u);
-  // The hover timer: identifier 2040 every 100 ms on the utility window.
-  EXPECT_EQ(form->HoverTimer(), 2040u);
-  const auto timer = desktop().Timers().find({form->UtilWindow(), 2040});
-  ASSERT_NE(timer, desktop().Timers().end());
-  EXPECT_EQ(timer->second.Interval, 100u);
+  // The hover timer waits for a current control.
+  EXPECT_EQ(form->HoverTimer(), 0u);
+  EXPECT_EQ(desktop().Timers().count({form->UtilWindow(), 2040}), 0u);
   // Not loaded: nothing is posted by requests.
   host_->SetBounds(10, 10, 50, 50);
   EXPECT_EQ(windows().queue().Size(), 0u);

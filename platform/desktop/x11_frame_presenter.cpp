@@ -1,0 +1,212 @@
+#include "platform/desktop/x11_frame_presenter.h"
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <QGuiApplication>
+#include <algorithm>
+#include <cstring>
+
+// X11 headers define macros such as None and Bool: included in .cpp files only.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+
+namespace platform::x11 {
+namespace {
+
+Display* TheDisplay() {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+  auto* native = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return native ? native->display() : nullptr;
+}
+
+std::uint64_t Load8(const std::uint8_t* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+std::uint32_t Load4(const std::uint8_t* p) {
+  std::uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+// The first and one past the last pixel where two rows differ; {width, width} when none.
+// Sixteen pixels at a time from each end while they are equal, then two, then one.
+std::pair<int, int> ChangedSpan(const std::uint8_t* a, const std::uint8_t* b, int width) {
+  int first = 0;
+  while (first + 16 <= width && std::memcmp(a + first * 4, b + first * 4, 64) == 0) first += 16;
+  while (first + 2 <= width && Load8(a + first * 4) == Load8(b + first * 4)) first += 2;
+  while (first < width && Load4(a + first * 4) == Load4(b + first * 4)) ++first;
+  if (first == width) return {width, width};
+  int last = width;
+  while (last - 16 > first && std::memcmp(a + (last - 16) * 4, b + (last - 16) * 4, 64) == 0) last -= 16;
+  while (last - 2 > first && Load8(a + (last - 2) * 4) == Load8(b + (last - 2) * 4)) last -= 2;
+  while (last - 1 > first && Load4(a + (last - 1) * 4) == Load4(b + (last - 1) * 4)) --last;
+  return {first, last};
+}
+
+}  // namespace
+
+ChangedRect CopyChanged(const LayeredFrame& frame, std::uint8_t* shown) {
+  const int w = frame.Width;
+  const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
+  int left = w, right = 0, top = -1, bottom = -1;
+  for (int y = 0; y < frame.Height; ++y) {
+    const std::uint8_t* src = frame.Pixels.data() + rowBytes * y;
+    std::uint8_t* dst = shown + rowBytes * y;
+    // Most rows of a frame are unchanged: libc's comparison is the fastest way to tell.
+    if (std::memcmp(src, dst, rowBytes) == 0) continue;
+    const auto [first, last] = ChangedSpan(src, dst, w);
+    std::memcpy(dst + first * 4, src + first * 4, static_cast<std::size_t>(last - first) * 4);
+    left = std::min(left, first);
+    right = std::max(right, last);
+    if (top < 0) top = y;
+    bottom = y + 1;
+  }
+  if (top < 0) return {};
+  return {left, top, right - left, bottom - top};
+}
+
+struct FramePresenter::Impl {
+  Display* dpy = nullptr;
+  bool unusable = false;
+  Window window = 0;
+  GC gc = nullptr;
+  Visual* visual = nullptr;
+  int depth = 0;
+  XShmSegmentInfo segment{};
+  std::size_t capacity = 0;  // bytes of the segment
+  XImage* image = nullptr;   // the segment as a picture of the current size
+  bool holdsShown = false;   // the image equals what the window shows
+  bool putPending = false;   // a put the server may still be reading the segment for
+
+  ~Impl() { Release(); }
+
+  void DropImage() {
+    if (!image) return;
+    image->data = nullptr;  // the segment's memory is not the image's to free
+    XDestroyImage(image);
+    image = nullptr;
+  }
+
+  void DropSegment() {
+    if (!segment.shmaddr) return;
+    XShmDetach(dpy, &segment);
+    XSync(dpy, False);
+    shmdt(segment.shmaddr);
+    segment = {};
+    capacity = 0;
+  }
+
+  void Release() {
+    if (!dpy) return;
+    DropImage();
+    DropSegment();
+    if (gc) XFreeGC(dpy, gc);
+    gc = nullptr;
+    window = 0;
+    holdsShown = false;
+  }
+
+  bool Fail() {
+    Release();
+    unusable = true;
+    return false;
+  }
+
+  bool AttachSegment(std::size_t bytes) {
+    DropSegment();
+    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (id < 0) return false;
+    void* at = shmat(id, nullptr, 0);
+    if (at == reinterpret_cast<void*>(-1)) {
+      shmctl(id, IPC_RMID, nullptr);
+      return false;
+    }
+    segment.shmid = id;
+    segment.shmaddr = static_cast<char*>(at);
+    segment.readOnly = True;
+    const bool attached = XShmAttach(dpy, &segment) != 0;
+    XSync(dpy, False);
+    // Marked for removal at once: it goes when both sides have let go, also after a crash.
+    shmctl(id, IPC_RMID, nullptr);
+    if (!attached) {
+      shmdt(segment.shmaddr);
+      segment = {};
+      return false;
+    }
+    capacity = bytes;
+    return true;
+  }
+
+  // The image for a frame of this size, over a segment large enough (kept while frames fit).
+  bool Fit(int width, int height) {
+    if (image && image->width == width && image->height == height) return true;
+    DropImage();
+    holdsShown = false;
+    const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
+    if (bytes > capacity && !AttachSegment(bytes)) return false;
+    image = XShmCreateImage(dpy, visual, static_cast<unsigned>(depth), ZPixmap, segment.shmaddr, &segment,
+                            static_cast<unsigned>(width), static_cast<unsigned>(height));
+    // The frames' layout: 32 bits per pixel, rows without padding, B,G,R,A in memory.
+    return image && image->bits_per_pixel == 32 && image->bytes_per_line == width * 4 &&
+           image->byte_order == LSBFirst;
+  }
+};
+
+FramePresenter::FramePresenter() : impl_(std::make_unique<Impl>()) {}
+FramePresenter::~FramePresenter() = default;
+
+void FramePresenter::Forget() { impl_->holdsShown = false; }
+
+bool FramePresenter::Stage(std::uintptr_t window, const LayeredFrame& frame, ChangedRect& changed) {
+  Impl& s = *impl_;
+  if (s.unusable || window == 0 || frame.Width <= 0 || frame.Height <= 0) return false;
+  if (!s.dpy) {
+    s.dpy = TheDisplay();
+    if (!s.dpy || !XShmQueryExtension(s.dpy)) {
+      s.dpy = nullptr;
+      s.unusable = true;
+      return false;
+    }
+  }
+  if (s.window != static_cast<Window>(window)) {
+    s.Release();
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(s.dpy, static_cast<Window>(window), &attributes)) return s.Fail();
+    s.visual = attributes.visual;
+    s.depth = attributes.depth;
+    s.gc = XCreateGC(s.dpy, static_cast<Window>(window), 0, nullptr);
+    if (!s.gc) return s.Fail();
+    s.window = static_cast<Window>(window);
+  }
+  // The server reads the segment while it serves a put: it must be done before the
+  // segment changes. One round trip, by then long answered (frames are paced).
+  if (s.putPending) {
+    XSync(s.dpy, False);
+    s.putPending = false;
+  }
+  if (!s.Fit(frame.Width, frame.Height)) return s.Fail();
+  auto* shown = reinterpret_cast<std::uint8_t*>(s.image->data);
+  if (s.holdsShown) {
+    changed = CopyChanged(frame, shown);
+  } else {
+    std::memcpy(shown, frame.Pixels.data(), static_cast<std::size_t>(frame.Width) * frame.Height * 4);
+    changed = {0, 0, frame.Width, frame.Height};
+    s.holdsShown = true;
+  }
+  return true;
+}
+
+void FramePresenter::Send(const ChangedRect& changed) {
+  Impl& s = *impl_;
+  if (s.unusable || !s.image || changed.Empty()) return;
+  XShmPutImage(s.dpy, s.window, s.gc, s.image, changed.X, changed.Y, changed.X, changed.Y,
+               static_cast<unsigned>(changed.Width), static_cast<unsigned>(changed.Height), False);
+  XFlush(s.dpy);
+  s.putPending = true;
+}
+
+}  // namespace platform::x11

@@ -1,0 +1,51 @@
+#pragma once
+// Hands a layered window's frames to the X server through one shared-memory image (MIT-SHM)
+// per window, sending only the rectangle that changed since the frame shown before. The
+// image doubles as the copy of what the window shows, so an unchanged frame sends nothing.
+// Where the server offers no shared memory (or the application runs on no X display),
+// Stage answers false and the caller shows the frame its own way.
+#include <cstdint>
+#include <memory>
+
+#include "platform/desktop/desktop.h"
+
+namespace platform::x11 {
+
+// A rectangle of a frame in pixels; empty when Width or Height is 0.
+struct ChangedRect {
+  int X = 0;
+  int Y = 0;
+  int Width = 0;
+  int Height = 0;
+  bool Empty() const { return Width <= 0 || Height <= 0; }
+  bool operator==(const ChangedRect&) const = default;
+};
+
+// The smallest rectangle holding every pixel where `frame` differs from `shown` (both
+// Width * 4 bytes per row, `frame`'s size); copies the changed spans into `shown`, which
+// then equals `frame`. Needs no display.
+ChangedRect CopyChanged(const LayeredFrame& frame, std::uint8_t* shown);
+
+class FramePresenter {
+ public:
+  FramePresenter();
+  ~FramePresenter();
+  FramePresenter(const FramePresenter&) = delete;
+  FramePresenter& operator=(const FramePresenter&) = delete;
+
+  // Copies what differs between `frame` and the last frame shown in `window` (a window the
+  // size of the frame) into the shared image, and answers that part in `changed` (all of
+  // the frame after a change of size or window, or a Forget). False, with nothing done,
+  // when shared memory cannot be used; every later call then answers false at once.
+  bool Stage(std::uintptr_t window, const LayeredFrame& frame, ChangedRect& changed);
+  // Puts the staged part into the window (nothing for an empty one).
+  void Send(const ChangedRect& changed);
+  // Forgets what the window shows: the next frame is staged whole.
+  void Forget();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform::x11

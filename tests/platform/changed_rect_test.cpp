@@ -1,0 +1,100 @@
+// What a present sends to the X server: the rectangle where a frame differs from the one
+// shown, and the copy of it that makes the shown picture equal the frame.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "platform/desktop/x11_frame_presenter.h"
+
+namespace {
+
+using platform::LayeredFrame;
+using platform::x11::ChangedRect;
+using platform::x11::CopyChanged;
+
+LayeredFrame Frame(int width, int height, std::uint8_t fill) {
+  LayeredFrame f;
+  f.Width = width;
+  f.Height = height;
+  f.Pixels.assign(static_cast<std::size_t>(width) * height * 4, fill);
+  return f;
+}
+
+std::uint8_t& Byte(LayeredFrame& f, int x, int y, int channel) {
+  return f.Pixels[(static_cast<std::size_t>(y) * f.Width + x) * 4 + channel];
+}
+
+::testing::AssertionResult SameBytes(const LayeredFrame& f, const std::vector<std::uint8_t>& shown) {
+  for (std::size_t i = 0; i < f.Pixels.size(); ++i)
+    if (f.Pixels[i] != shown[i])
+      return ::testing::AssertionFailure() << "byte " << i << " (pixel " << i / 4 % f.Width << ", " << i / 4 / f.Width
+                                           << "): shown " << int(shown[i]) << ", frame " << int(f.Pixels[i]);
+  return ::testing::AssertionSuccess();
+}
+
+// Changes planted at the edges of the picture and of the two-pixel words the comparison
+// reads, in each byte of a pixel; the rectangle is written out by hand.
+TEST(ChangedRectTest, TheRectangleHoldsExactlyThePlantedChanges) {
+  struct Pixel {
+    int x, y, channel;
+  };
+  struct Case {
+    const char* name;
+    int width, height;
+    std::vector<Pixel> changes;
+    ChangedRect expected;
+  };
+  const Case cases[] = {
+      {"nothing changed", 9, 4, {}, {}},
+      {"the first pixel's blue", 9, 4, {{0, 0, 0}}, {0, 0, 1, 1}},
+      {"the last pixel's alpha", 9, 4, {{8, 3, 3}}, {8, 3, 1, 1}},
+      {"an odd pixel of a word, green", 9, 4, {{3, 1, 1}}, {3, 1, 1, 1}},
+      {"an even pixel of a word, red", 9, 4, {{4, 2, 2}}, {4, 2, 1, 1}},
+      {"two pixels on one row", 9, 4, {{1, 2, 3}, {6, 2, 0}}, {1, 2, 6, 1}},
+      {"spans of different rows join", 9, 5, {{5, 0, 1}, {2, 4, 2}}, {2, 0, 4, 5}},
+      {"a one-pixel-wide picture", 1, 6, {{0, 2, 3}, {0, 3, 0}}, {0, 2, 1, 2}},
+      {"both ends of an even row", 8, 2, {{0, 1, 0}, {7, 1, 3}}, {0, 1, 8, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LayeredFrame frame = Frame(c.width, c.height, 0x40);
+    std::vector<std::uint8_t> shown = frame.Pixels;
+    for (const Pixel& p : c.changes) Byte(frame, p.x, p.y, p.channel) = 0x41;
+    EXPECT_EQ(CopyChanged(frame, shown.data()), c.expected);
+    EXPECT_TRUE(SameBytes(frame, shown));
+    EXPECT_EQ(CopyChanged(frame, shown.data()), ChangedRect{}) << "a second look finds nothing";
+  }
+}
+
+// Against a plain model: the bounding box of the pixels whose four bytes differ.
+TEST(ChangedRectTest, RandomChangesGiveTheirBoundingBox) {
+  std::mt19937 random(11);
+  for (int round = 0; round < 400; ++round) {
+    const int width = 1 + static_cast<int>(random() % 40);
+    const int height = 1 + static_cast<int>(random() % 12);
+    LayeredFrame frame = Frame(width, height, 0);
+    for (auto& b : frame.Pixels) b = static_cast<std::uint8_t>(random());
+    std::vector<std::uint8_t> shown = frame.Pixels;
+    const int changes = static_cast<int>(random() % 5);
+    for (int i = 0; i < changes; ++i)
+      Byte(frame, static_cast<int>(random() % width), static_cast<int>(random() % height),
+           static_cast<int>(random() % 4)) ^= static_cast<std::uint8_t>(1 + random() % 255);
+    int left = width, right = -1, top = height, bottom = -1;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        for (int ch = 0; ch < 4; ++ch)
+          if (Byte(frame, x, y, ch) != shown[(static_cast<std::size_t>(y) * width + x) * 4 + ch]) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+          }
+    const ChangedRect expected = right < 0 ? ChangedRect{} : ChangedRect{left, top, right - left + 1, bottom - top + 1};
+    SCOPED_TRACE(::testing::Message() << "round " << round << ", " << width << " x " << height);
+    EXPECT_EQ(CopyChanged(frame, shown.data()), expected);
+    EXPECT_TRUE(SameBytes(frame, shown));
+  }
+}
+
+}  // namespace
