@@ -12,11 +12,13 @@ DOCK_PACKAGES=(
   libemf2svg-dev
   xdg-utils
 )
-# scripts/test: GoogleTest; an X server, a compositor and the X tools the display tests drive;
+# scripts/test: GoogleTest; an X server, a compositor and the X tools the display tests drive
+# (weston and XWayland for the Wayland session);
 # the font the text tests draw with.
 DOCK_TEST_PACKAGES=(
   libgtest-dev
   xvfb xcompmgr xdotool x11-utils xclip imagemagick fonts-dejavu-core trayer
+  weston xwayland
 )
 # scripts/bench: Google Benchmark and the baselines measured beside our routines.
 DOCK_BENCH_PACKAGES=(
