@@ -82,23 +82,35 @@ convert -size 100x100 xc:'rgb(0,160,0)' "$xs_folder/picture/button0.png"
 printf '[button0]\nPicture=button0.png\nCommand=%s\nHint=Mark\n' "$xs_work/mark.sh" >"$xs_folder/config.ini"
 : >"$marker"
 xs_start_dock
-eval "$(xdotool getwindowgeometry --shell "$xs_dock_window")"
-echo "$xs_label: the dock's window is at $X,$Y, $WIDTH x $HEIGHT"
-[ "$X" -eq 0 ] || xs_fail "the window is at x = $X, not at the left edge"
-[ "$case" = headless ] && exit 0
+# Where the window's own pixels are on the screen: a window manager may have put it in a frame.
+geometry=$(xwininfo -id "$xs_dock_window")
+X=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$geometry")
+Y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$geometry")
+echo "$xs_label: the dock's window is at $X,$Y"
+# Every check is made; the failures are reported together at the end.
+failures=()
+if [ "$X" -ne 0 ]; then
+  failures+=("the window is at x = $X, not at the left edge (window manager's frame: $(xwininfo -children -id "$xs_dock_window" | sed -n 's/^ *Parent window id: //p'))")
+fi
 
 # --- a click through the seat -----------------------------------------------------------
-# Button 0 is the 125 x 125 cell at (13, 19) of the window; the strip is its first 19 columns.
-row=$((Y + 19 + 62))
-DISPLAY=$parent_display xdotool mousemove 9 "$row"
-sleep 1.5
-DISPLAY=$parent_display xdotool mousemove 40 "$row"
-sleep 1.5
-DISPLAY=$parent_display xdotool click 1
-for _ in $(seq 100); do
-  [ -s "$marker" ] && break
-  sleep 0.1
-done
-[ -s "$marker" ] || xs_fail "a click on button 0 did not start its command"
-kill -0 "$xs_dock_pid" 2>/dev/null || xs_fail "the dock ended"
-echo "$xs_label: the click on button 0 started its command"
+if [ "$case" = seat ]; then
+  # Button 0 is the 125 x 125 cell at (13, 19) of the window; the strip is its first 19 columns.
+  row=$((Y + 19 + 62))
+  DISPLAY=$parent_display xdotool mousemove $((X + 9)) "$row"
+  sleep 1.5
+  DISPLAY=$parent_display xdotool mousemove $((X + 40)) "$row"
+  sleep 1.5
+  DISPLAY=$parent_display xdotool click 1
+  for _ in $(seq 100); do
+    [ -s "$marker" ] && break
+    sleep 0.1
+  done
+  if [ -s "$marker" ]; then
+    echo "$xs_label: the click on button 0 started its command"
+  else
+    failures+=("a click on button 0 (at $((X + 40)),$row) did not start its command")
+  fi
+fi
+kill -0 "$xs_dock_pid" 2>/dev/null || failures+=("the dock ended")
+[ ${#failures[@]} -eq 0 ] || xs_fail "$(printf '%s; ' "${failures[@]}")"
