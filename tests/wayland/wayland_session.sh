@@ -95,11 +95,25 @@ fi
 
 # --- a click through the seat -----------------------------------------------------------
 if [ "$case" = seat ]; then
+  # The seat's pointer lies on weston's output, where XWayland's root may stand apart from
+  # the X coordinates (XWayland hears the pointer only over its own windows): the offset is
+  # the one at which the pointer on the strip's middle reaches the dock at that point.
+  probe_x=$((X + 9)) probe_y=$((Y + 326)) dx="" dy=""
+  for offset in 0 32 64 16 48; do
+    DISPLAY=$parent_display xdotool mousemove $((probe_x + offset)) $((probe_y + offset))
+    sleep 0.3
+    if [ "$(xdotool getmouselocation | cut -d' ' -f1-2)" = "x:$probe_x y:$probe_y" ]; then
+      dx=$offset dy=$offset
+      break
+    fi
+  done
+  [ -n "$dx" ] || skip "the seat's pointer does not reach XWayland's windows: at the last probe XWayland has $(xdotool getmouselocation)"
+  echo "$xs_label: XWayland's root is at $dx,$dy on the output"
   # Button 0 is the 125 x 125 cell at (13, 19) of the window; the strip is its first 19 columns.
-  row=$((Y + 19 + 62))
-  DISPLAY=$parent_display xdotool mousemove $((X + 9)) "$row"
+  row=$((Y + dy + 19 + 62))
+  DISPLAY=$parent_display xdotool mousemove $((X + dx + 9)) "$row"
   sleep 1.5
-  DISPLAY=$parent_display xdotool mousemove $((X + 40)) "$row"
+  DISPLAY=$parent_display xdotool mousemove $((X + dx + 40)) "$row"
   sleep 1.5
   DISPLAY=$parent_display xdotool click 1
   for _ in $(seq 100); do
@@ -109,7 +123,7 @@ if [ "$case" = seat ]; then
   if [ -s "$marker" ]; then
     echo "$xs_label: the click on button 0 started its command"
   else
-    failures+=("a click on button 0 (at $((X + 40)),$row) did not start its command")
+    failures+=("a click on button 0 (at $((X + dx + 40)),$row on the output) did not start its command")
   fi
 fi
 kill -0 "$xs_dock_pid" 2>/dev/null || failures+=("the dock ended")
