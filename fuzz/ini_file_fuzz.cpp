@@ -140,11 +140,12 @@ string FromUtf16(const string& bytes, bool bigEndian) {
   return out;
 }
 
-// The file as lines: each line's bytes as they stand in the file (without its line end) and
-// its text (UTF-8, without a byte-order mark, without blanks).
+// The file as lines: each line's bytes as they stand in the file (without its line end and
+// without the byte-order mark) and its text (UTF-8, without blanks).
 struct FileLines {
   std::optional<bool> utf16BigEndian;
   std::optional<char> oddByte;
+  string mark;  // the byte-order mark
   std::vector<string> raw;
   std::vector<string> text;
 };
@@ -170,7 +171,16 @@ FileLines SplitLines(string bytes) {
       begin = i + unitSize;
     }
   }
-  if (begin < bytes.size()) f.raw.push_back(bytes.substr(begin));
+  const bool open = begin < bytes.size();
+  if (open) f.raw.push_back(bytes.substr(begin));
+  // The byte-order mark is the file's, not its first line's: text added to a file that holds
+  // only the mark follows it on the same line.
+  if (!f.raw.empty()) {
+    const size_t mark = unitSize == 2 ? 2 : f.raw[0].starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    f.mark = f.raw[0].substr(0, mark);
+    f.raw[0].erase(0, mark);
+    if (open && f.raw.size() == 1 && f.raw[0].empty()) f.raw.clear();
+  }
   // A '\r' before the '\n' belongs to the line end: a last line that had none may gain one.
   for (string& line : f.raw) {
     const bool cr = unitSize == 1 ? line.ends_with('\r')
@@ -179,9 +189,7 @@ FileLines SplitLines(string bytes) {
   }
   for (size_t n = 0; n < f.raw.size(); ++n) {
     string t = f.raw[n];
-    if (n == 0 && unitSize == 2) t = t.substr(2);
     if (unitSize == 2) t = FromUtf16(t, *f.utf16BigEndian);
-    if (n == 0 && t.starts_with("\xEF\xBB\xBF")) t = t.substr(3);
     f.text.push_back(TrimBlanks(t));
   }
   return f;
@@ -307,6 +315,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return s;
   };
 
+  // INI_FUZZ_VERBOSE=1 prints the writes and the new file, to follow a finding.
+  static const bool verbose = std::getenv("INI_FUZZ_VERBOSE") != nullptr;
   std::map<std::pair<string, string>, Expected> expected;
   for (const Choice& c : choices) {
     Expected e{};
@@ -349,6 +359,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         e.text = value;
       }
     }
+    if (verbose)
+      std::fprintf(stderr, "write [%s] %s = %s\n", Printable(e.section).c_str(), Printable(e.key).c_str(),
+                   e.kind == Expected::String ? Printable(e.text).c_str() : std::to_string(e.kind == Expected::Integer ? e.integer : e.number).c_str());
     expected[{LowerAscii(TrimBlanks(e.section)), LowerAscii(TrimBlanks(e.key))}] = e;
   }
   for (const auto& [name, e] : expected) CheckReadBack(ini, e, "before the update");
@@ -364,9 +377,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Lines that hold none of the keys we wrote survive, in order.
   std::vector<string> writtenKeys;
   for (const Choice& c : choices) writtenKeys.push_back(LowerAscii(TrimBlanks(pickName(keys, c.key, "Key"))));
+  if (verbose) std::fprintf(stderr, "before:\n%s\nafter:\n%s\n", Printable(original).c_str(), Printable(ReadFile(path)).c_str());
   const FileLines after = SplitLines(ReadFile(path));
   if (before.utf16BigEndian != after.utf16BigEndian) Fault("the file's encoding changed");
   if (before.oddByte != after.oddByte) Fault("the odd last byte of the UTF-16 file was lost");
+  if (before.mark != after.mark) Fault("the byte-order mark changed");
   size_t at = 0;
   for (size_t n = 0; n < before.raw.size(); ++n) {
     const auto key = KeyOfLine(before.text[n]);
