@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/unit1.h"
@@ -39,11 +41,6 @@ constexpr int kCheckerSize = 13;
 
 // "0.70": two decimals, at most four significant digits, the locale's separator.
 std::string FactorText(float value) { return platform::FloatToStrFixed(value, 4, 2); }
-
-std::string NamePart(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 }  // namespace
 
@@ -204,12 +201,20 @@ void TForm2::ActionList1Update(platform::TAction*, bool& Handled) {
   Handled = true;
 }
 
+std::string TForm2::PictureName(const std::string& File) {
+  const auto slash = File.find_last_of('/');
+  return slash == std::string::npos ? File : File.substr(slash + 1);
+}
+
 void TForm2::Action3Execute(platform::TObject*) {
   if (!OpenPictureDialog1->Execute()) return;
   const std::string file = OpenPictureDialog1->FileName();
-  const std::string name = NamePart(file);
+  const std::string name = PictureName(file);
+  // A name that is no plain file name in the folder would land outside it, or on the folder.
+  const std::optional<std::string> copy = TForm1::PicturePath(name);
+  if (!copy) return;
   // Not examined: a copy that fails (no folder, the file is that copy already) is silent.
-  if (!name.empty()) platform::CopyFileA(file, TForm1::PictureFolder() + name, false);
+  platform::CopyFileA(file, *copy, false);
   std::unique_ptr<platform::graphics::Image> image;
   if (!imaging::LoadFromFile(image, file)) return;
   TButtonSettings* b = Selected();

@@ -77,6 +77,10 @@ class TForm2 : public platform::TForm {
   void DrawPreview();
   // Silver and white 13-pixel squares over Width x Height, the top-left one silver.
   static void DrawChecker(platform::graphics::DeviceBitmap32& Canvas, int Width, int Height);
+  // The name a picture chosen with "Load Bitmap..." is kept under in the picture folder: the
+  // name part of its path. Its copy goes to TForm1::PicturePath of that name, so a name the
+  // folder cannot hold ("." or ".." from a path that ends in one) is refused there.
+  static std::string PictureName(const std::string& File);
 
   void FormCreate(platform::TObject* Sender);
   void FormClose(platform::TObject* Sender, platform::TCloseAction& Action);

@@ -14,10 +14,12 @@ DOCK_PACKAGES=(
   xdg-utils libglib2.0-bin
 )
 # scripts/test: GoogleTest; an X server, a compositor and the X tools the display tests drive
-# (xrandr changes its monitors); the font the text tests draw with; the package's tools.
+# (xrandr changes its monitors; weston and XWayland for the Wayland session); the font the
+# text tests draw with.
 DOCK_TEST_PACKAGES=(
   libgtest-dev
   xvfb xcompmgr xdotool x11-utils x11-xserver-utils xclip imagemagick fonts-dejavu-core trayer
+  weston xwayland
 )
 # scripts/package: the Debian package's tools (dependencies from the linked libraries) and
 # the desktop entry's checker.

@@ -88,7 +88,9 @@ class Reader : public PropertyContext {
       try {
         if (p.Value.kind == FormValue::Kind::Collection) ReadCollection(target, p);
         else SetPropertyValue(target, p.Name, p.Value, this);
-      } catch (const EReadError& e) {
+      } catch (const Exception& e) {
+        // A value its setter refuses (out of range, say) makes the stored form as bad as a
+        // value of the wrong kind: the caller sees one error type for every bad form.
         throw EReadError("Error reading " + owner + "." + p.Name + ": " + e.what());
       }
     }

@@ -245,6 +245,7 @@ class Output {
 
   bool Empty() const { return !any_; }
   bool AtLineStart() const { return !any_ || atLineStart_; }
+  bool EndsWithCr() const { return endsWithCr_; }
   // Whether the last complete line is blank.
   bool LastLineBlank() const { return lastLineBlank_; }
 
@@ -265,6 +266,7 @@ class Output {
       openLineHasContent_ = HasContent(text.substr(last + 1));
     }
     atLineStart_ = text.back() == '\n';
+    endsWithCr_ = text.back() == '\r';
     any_ = true;
   }
   void Flush() {
@@ -278,6 +280,7 @@ class Output {
   bool ok_ = true;
   bool any_ = false;
   bool atLineStart_ = true;
+  bool endsWithCr_ = false;
   bool openLineHasContent_ = false;
   bool lastLineBlank_ = false;
 };
@@ -482,8 +485,15 @@ struct TIniFile::Content {
     n->keys.Set(key, std::move(line));
   }
 
+  // Ends a last line that has no line end of its own; a '\r' it ends with is the first half
+  // of a "\r\n" (doubling it would leave a stray '\r' in the line).
+  void EndOpenLine(Output& out) const {
+    if (out.AtLineStart()) return;
+    out.Put(lineEnd == "\r\n" && out.EndsWithCr() ? string_view("\n") : string_view(lineEnd));
+  }
+
   void PutLine(Output& out, string_view line) const {
-    if (!out.AtLineStart()) out.Put(lineEnd);
+    EndOpenLine(out);
     out.Put(line);
     out.Put(lineEnd);
   }
@@ -518,7 +528,7 @@ struct TIniFile::Content {
     }
     out.Put(all.substr(done));
     for (const NewSection& n : created) {
-      if (!out.AtLineStart()) out.Put(lineEnd);
+      EndOpenLine(out);
       if (!out.Empty() && !out.LastLineBlank()) out.Put(lineEnd);
       PutLine(out, n.header);
       for (const std::string& line : n.keys.lines) PutLine(out, line);

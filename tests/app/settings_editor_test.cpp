@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -287,6 +288,28 @@ TEST_F(SettingsEditorTest, LoadBitmapCopiesIntoThePictureFolderAndShowsTheChosen
     ASSERT_EQ(fileDialogs_.dialogs().Shown().size(), opened + 1);
     EXPECT_EQ(fileDialogs_.dialogs().Shown().back().Model.Filters.size(), 8u);
     app_.reset();
+  }
+}
+
+// "Load Bitmap..." copies the chosen file to PicturePath(PictureName(file)): the name part of
+// any path either names a file directly in the picture folder or is refused ("." and ".."
+// would name the folder itself or the one above it).
+TEST(SettingsEditorNames, AChosenFileIsKeptOnlyUnderAPlainNameInThePictureFolder) {
+  const struct {
+    std::string file;
+    std::string name;
+    bool kept;
+  } cases[] = {
+      {"/home/u/new.png", "new.png", true}, {"new.png", "new.png", true},  {"/home/u/...", "...", true},
+      {"/home/u/..", "..", false},          {"/home/u/.", ".", false},     {"/home/u/", "", false},
+      {"..", "..", false},                  {"/", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    EXPECT_EQ(TForm2::PictureName(c.file), c.name);
+    const std::optional<std::string> copy = TForm1::PicturePath(c.name);
+    ASSERT_EQ(copy.has_value(), c.kept);
+    if (copy) EXPECT_EQ(*copy, TForm1::PictureFolder() + c.name);
   }
 }
 

@@ -30,6 +30,7 @@ class TTestEffect : public TPersistent {
   const ClassInfo& GetClass() const override { return StaticClass(); }
   float Speed() const { return FSpeed; }
   void SetSpeed(float v) {
+    if (v < 0) throw Exception("The speed can not be negative");
     if (SetField(FSpeed, v)) g_log.push_back("Speed");
   }
 
@@ -262,6 +263,7 @@ TEST_F(FormResourceTest, BadStoredFormsFailWithAReadError) {
       {"missing end", "object R: TTestRoot\n object X: TTestThing\n"},
       {"unterminated string", "object R: TTestRoot\n Tag = 'abc\nend\n"},
       {"odd binary", "object R: TTestRoot\n object X: TTestThing\n Items = <item Data = {ABC} end>\n end\nend\n"},
+      {"value its setter refuses", "object R: TTestRoot\n object X: TTestThing\n Effect.Speed = -1\n end\nend\n"},
   };
   for (const auto& c : cases) {
     auto root = MakeComponent<TTestRoot>(nullptr);

@@ -128,6 +128,29 @@ TEST(IniFileWrite, KeepsCrLfAndTheByteOrderMark) {
   EXPECT_EQ(dir.Read("a.ini"), "\xEF\xBB\xBF[s]\r\nk=2\r\nj=3\r\n");
 }
 
+// Files whose last line has no line end, or only the '\r' of one: what is added starts on a
+// line of its own, and no line gains a stray '\r'.
+TEST(IniFileWrite, ALastLineWithoutItsLineEndIsEndedOnce) {
+  const struct {
+    const char* name;
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"CRLF file, last line without one", "[a]\r\n[s]", "[a]\r\n[s]\r\nk=v\r\n"},
+      {"CRLF file, last line with its '\\r' only", "[a]\r\n[s]\r", "[a]\r\n[s]\r\nk=v\r\n"},
+      {"LF file, last line with a '\\r'", "[a]\n[s]\r", "[a]\n[s]\r\nk=v\n"},
+      {"CRLF file, new section after a '\\r'", "[a]\r\nx=1\r", "[a]\r\nx=1\r\n\r\n[n]\r\nk=v\r\n"},
+  };
+  for (const auto& c : cases) {
+    TempFolder dir;
+    dir.Write("a.ini", c.text);
+    TIniFile ini(dir.file("a.ini"));
+    ini.WriteString(std::string(c.text).find("[s]") != std::string::npos ? "s" : "n", "k", "v");
+    ini.UpdateFile();
+    EXPECT_EQ(dir.Read("a.ini"), c.expected) << c.name;
+  }
+}
+
 TEST(IniFileWrite, EditsLandInPlaceAndReadsSeeThemBeforeTheFileIsWritten) {
   struct Write {
     const char* section;
