@@ -40,6 +40,9 @@ QtHostWidget::QtHostWidget(HWND wnd, const WindowParams& params)
     : wnd_(wnd), frameless_(params.frameless), stayOnTop_(params.stayOnTop) {
   Qt::WindowFlags flags = frameless_ ? Qt::Tool | Qt::FramelessWindowHint : Qt::Dialog;
   if (stayOnTop_) flags |= Qt::WindowStaysOnTopHint;
+  // A Wayland compositor places the windows it manages where it likes and frames them; a
+  // window that places itself (the dock) is left unmanaged there.
+  if (frameless_ && x11::IsXWayland()) flags |= Qt::X11BypassWindowManagerHint;
   setWindowFlags(flags);
   if (frameless_) {
     // A 32-bit visual, so that a compositor can blend the per-pixel alpha.

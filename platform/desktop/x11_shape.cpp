@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 
 #include <QGuiApplication>
+#include <QScreen>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -151,6 +152,16 @@ void SkipTaskbar(std::uintptr_t window) {
   XChangeProperty(dpy, static_cast<Window>(window), XInternAtom(dpy, "_NET_WM_STATE", False), XA_ATOM, 32,
                   PropModeAppend, reinterpret_cast<unsigned char*>(states), 2);
   XFlush(dpy);
+}
+
+bool IsXWayland() {
+  Display* dpy = TheDisplay();
+  if (!dpy) return false;
+  int opcode = 0, event = 0, error = 0;
+  if (XQueryExtension(dpy, "XWAYLAND", &opcode, &event, &error)) return true;
+  // Servers before that extension name their outputs after themselves.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen && screen->name().startsWith(QLatin1String("XWAYLAND"));
 }
 
 }  // namespace platform::x11

@@ -45,5 +45,7 @@ void ApplyEmptyShapes(std::uintptr_t window);
 bool ConnectionLost();
 // Asks the window manager to keep the window out of the task bar and pager.
 void SkipTaskbar(std::uintptr_t window);
+// The X server is the one a Wayland compositor runs for X programs.
+bool IsXWayland();
 
 }  // namespace platform::x11
