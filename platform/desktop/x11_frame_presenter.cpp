@@ -1,4 +1,5 @@
 #include "platform/desktop/x11_frame_presenter.h"
+#include "platform/desktop/x11_display.h"
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -14,12 +15,6 @@
 
 namespace platform::x11 {
 namespace {
-
-Display* TheDisplay() {
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
-  auto* native = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  return native ? native->display() : nullptr;
-}
 
 std::uint64_t Load8(const std::uint8_t* p) {
   std::uint64_t v;

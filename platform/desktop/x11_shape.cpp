@@ -1,4 +1,5 @@
 #include "platform/desktop/x11_shape.h"
+#include "platform/desktop/x11_display.h"
 
 #include <sys/socket.h>
 
@@ -16,13 +17,14 @@
 #include <X11/extensions/shape.h>
 
 namespace platform::x11 {
-namespace {
 
-Display* TheDisplay() {
+_XDisplay* TheDisplay() {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
   auto* native = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   return native ? native->display() : nullptr;
 }
+
+namespace {
 
 bool HasShapeExtension(Display* dpy) {
   int event = 0, error = 0;
