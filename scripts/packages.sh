@@ -12,11 +12,13 @@ DOCK_PACKAGES=(
   libemf2svg-dev
   xdg-utils
 )
-# scripts/test: GoogleTest; an X server, a compositor and the X tools the display tests drive;
-# the font the text tests draw with.
+# scripts/test and scripts/soak: GoogleTest; an X server, a compositor and the X tools the
+# display tests drive (xsetroot colours the root under the dock); the font the text tests draw
+# with; openssl makes the reproducible random bytes of the hostile settings files.
 DOCK_TEST_PACKAGES=(
   libgtest-dev
-  xvfb xcompmgr xdotool x11-utils xclip imagemagick fonts-dejavu-core trayer
+  xvfb xcompmgr xdotool x11-utils x11-xserver-utils xclip imagemagick fonts-dejavu-core trayer
+  openssl
 )
 # scripts/bench: Google Benchmark and the baselines measured beside our routines.
 DOCK_BENCH_PACKAGES=(
