@@ -89,11 +89,13 @@ void TCustomStretchButtonLayerControl::DoneEffect(TEffectObject*) {}
 
 platform::TPoint TCustomStretchButtonLayerControl::ScaledSize(int w, int h, float Scale, TStretchDirection Direction) {
   // The product of an integer and a single is exact in extended precision; nearbyint rounds
-  // it in the default mode, to nearest with ties to even.
+  // it in the default mode, to nearest with ties to even. The error names the side, not the
+  // factor, which changes with every step of a zoom: the log drops a message only when it
+  // repeats the one before, so a failing zoom would otherwise add a line per frame.
   const auto side = [Scale](int n) {
     const long double v = std::nearbyint(static_cast<long double>(n) * Scale);
     if (!(v >= 0 && v <= std::numeric_limits<int>::max()))
-      throw platform::Exception("Scaled size out of range: " + std::to_string(n) + " x " + std::to_string(Scale));
+      throw platform::Exception("Scaled size out of range: a side of " + std::to_string(n) + " pixels");
     return static_cast<int>(v);
   };
   switch (Direction) {

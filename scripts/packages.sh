@@ -13,13 +13,14 @@ DOCK_PACKAGES=(
   libemf2svg-dev
   xdg-utils libglib2.0-bin
 )
-# scripts/test: GoogleTest; an X server, a compositor and the X tools the display tests drive
-# (xrandr changes its monitors; weston and XWayland for the Wayland session); the font the
-# text tests draw with.
+# scripts/test and scripts/soak: GoogleTest; an X server, a compositor and the X tools the
+# display tests drive (xrandr changes its monitors, xsetroot colours the root under the dock;
+# weston and XWayland for the Wayland session); the font the text tests draw with; openssl
+# makes the reproducible random bytes of the hostile settings files.
 DOCK_TEST_PACKAGES=(
   libgtest-dev
   xvfb xcompmgr xdotool x11-utils x11-xserver-utils xclip imagemagick fonts-dejavu-core trayer
-  weston xwayland
+  weston xwayland openssl
 )
 # scripts/package: the Debian package's tools (dependencies from the linked libraries) and
 # the desktop entry's checker.

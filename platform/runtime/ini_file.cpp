@@ -1,11 +1,14 @@
 #include "platform/runtime/ini_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cctype>
 #include <climits>
 #include <cstring>
 #include <map>
@@ -121,10 +124,11 @@ std::string Quoted(std::string value) {
   return changedByReading ? '"' + value + '"' : value;
 }
 
-// Open addressing over positions in the text: a slot holds only a position (relative to
-// `base`, plus one; 0 marks a free slot) and names are read back from the text, so a table
-// costs a few bytes per distinct name however long its lines are. `nameAt(position)` gives
-// the name found there.
+// Open addressing over positions in the text: a slot holds a position (relative to `base`,
+// plus one; 0 marks a free slot) and the name's hash, and names are read back from the text
+// only when the hashes agree, so a table costs a few bytes per distinct name however long
+// its lines are, and growing it or missing in it never touches the text (which, for a large
+// file, is a cache miss per name). `nameAt(position)` gives the name found there.
 class PositionTable {
  public:
   explicit PositionTable(size_t base = 0) : base_(base) {}
@@ -133,45 +137,52 @@ class PositionTable {
   std::optional<size_t> Find(string_view name, const NameAt& nameAt) const {
     if (slots_.empty()) return std::nullopt;
     const size_t mask = slots_.size() - 1;
-    for (size_t i = HashName(name) & mask;; i = (i + 1) & mask) {
-      if (slots_[i] == 0) return std::nullopt;
-      const size_t at = base_ + slots_[i] - 1;
-      if (SameName(nameAt(at), name)) return at;
+    const std::uint32_t hash = Hash32(name);
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      if (slots_[i].at == 0) return std::nullopt;
+      const size_t at = base_ + slots_[i].at - 1;
+      if (slots_[i].hash == hash && SameName(nameAt(at), name)) return at;
     }
   }
 
   // Adds the name at `at` unless the table holds that name already: the first one wins.
   template <class NameAt>
   void AddFirst(size_t at, string_view name, const NameAt& nameAt) {
-    if ((count_ + 1) * 4 > slots_.size() * 3) Grow(nameAt);
+    if ((count_ + 1) * 4 > slots_.size() * 3) Grow();
     const size_t mask = slots_.size() - 1;
-    for (size_t i = HashName(name) & mask;; i = (i + 1) & mask) {
-      if (slots_[i] == 0) {
-        slots_[i] = static_cast<std::uint32_t>(at - base_ + 1);
+    const std::uint32_t hash = Hash32(name);
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      if (slots_[i].at == 0) {
+        slots_[i] = {static_cast<std::uint32_t>(at - base_ + 1), hash};
         ++count_;
         return;
       }
-      if (SameName(nameAt(base_ + slots_[i] - 1), name)) return;
+      if (slots_[i].hash == hash && SameName(nameAt(base_ + slots_[i].at - 1), name)) return;
     }
   }
 
  private:
-  template <class NameAt>
-  void Grow(const NameAt& nameAt) {
-    std::vector<std::uint32_t> old(std::max<size_t>(16, slots_.size() * 2), 0);
+  struct Slot {
+    std::uint32_t at;
+    std::uint32_t hash;
+  };
+  static std::uint32_t Hash32(string_view name) { return static_cast<std::uint32_t>(HashName(name)); }
+
+  void Grow() {
+    std::vector<Slot> old(std::max<size_t>(16, slots_.size() * 2), Slot{0, 0});
     old.swap(slots_);
     const size_t mask = slots_.size() - 1;
-    for (const std::uint32_t slot : old) {
-      if (slot == 0) continue;
-      size_t i = HashName(nameAt(base_ + slot - 1)) & mask;
-      while (slots_[i] != 0) i = (i + 1) & mask;
+    for (const Slot slot : old) {
+      if (slot.at == 0) continue;
+      size_t i = slot.hash & mask;
+      while (slots_[i].at != 0) i = (i + 1) & mask;
       slots_[i] = slot;
     }
   }
 
   size_t base_;
   size_t count_ = 0;
-  std::vector<std::uint32_t> slots_;
+  std::vector<Slot> slots_;
 };
 
 // Key lines of our own (new keys of a section of the file, or every key of a new section),
@@ -201,6 +212,16 @@ bool WriteAll(int fd, string_view data) {
     data.remove_prefix(static_cast<size_t>(n));
   }
   return true;
+}
+
+// A large file's text is touched page by page as it is read; in huge pages that is a fault
+// per 2 MB instead of one per 4 KB, which is most of the time a large file takes to read.
+void AskForHugePages(char* data, size_t size) {
+  constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+  if (size < 2 * kHuge) return;
+  const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+  const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kHuge - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 // The new file as it goes out: through a small buffer, in the file's encoding, keeping
@@ -301,6 +322,38 @@ bool FollowLinks(const std::string& path, std::string& target) {
   return false;
 }
 
+// Gives the unnamed file open as `fd` a free name "<prefix>XXXXXX" in its folder.
+bool LinkUnnamed(int fd, const std::string& prefix, std::string& name) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  std::uint64_t bits = static_cast<std::uint64_t>(::getpid()) * 0x9E3779B97F4A7C15ull ^
+                       static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&name));
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    bits = bits * 6364136223846793005ull + 1442695040888963407ull;
+    name = prefix;
+    for (int i = 0; i < 6; ++i) name += kLetters[(bits >> (10 + 6 * i)) % (sizeof kLetters - 1)];
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (errno != EEXIST) break;
+  }
+  name.clear();
+  return false;
+}
+
+// A program killed between naming its new file and the rename leaves that file: the next
+// write removes it. Only names of exactly our pattern are touched.
+void RemoveLeftovers(const std::string& folder, const std::string& prefix) {
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return;
+  while (const dirent* e = ::readdir(d)) {
+    const string_view name(e->d_name);
+    if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) continue;
+    const string_view tail = name.substr(prefix.size());
+    if (std::all_of(tail.begin(), tail.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+      ::unlinkat(::dirfd(d), e->d_name, 0);
+  }
+  ::closedir(d);
+}
+
 }  // namespace
 
 struct TIniFile::Content {
@@ -363,6 +416,8 @@ struct TIniFile::Content {
       tooLarge = true;
       return false;
     }
+    raw.reserve(static_cast<size_t>(st.st_size));
+    AskForHugePages(raw.data(), raw.capacity());
     raw.resize(static_cast<size_t>(st.st_size));
     size_t done = 0;
     while (done < raw.size()) {
@@ -594,12 +649,27 @@ void TIniFile::UpdateFile() {
     mode = 0666 & ~mask;
   }
 
-  std::string temp = folder + "." + target.substr(target.find_last_of('/') + 1) + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) fail();
-  const bool written = FContent->WriteTo(fd) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-  const bool closed = ::close(fd) == 0;
-  if (!written || !closed || ::rename(temp.c_str(), target.c_str()) != 0) {
+  const std::string tempPrefix = folder + "." + target.substr(target.find_last_of('/') + 1) + ".";
+  // The new file is written without a name, so that a write cut short (the program killed
+  // on its way out) leaves nothing behind; it gets its name once it is complete, for the
+  // moment of the rename. Where the file system has no unnamed files (or /proc is missing)
+  // it is written under its name from the start.
+  RemoveLeftovers(folder, tempPrefix.substr(folder.size()));
+  std::string temp;
+  bool written = false;
+  if (const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode); fd >= 0) {
+    written = FContent->WriteTo(fd) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0 && LinkUnnamed(fd, tempPrefix, temp);
+    written = ::close(fd) == 0 && written;
+  }
+  if (!written) {
+    if (!temp.empty()) ::unlink(temp.c_str());
+    temp = tempPrefix + "XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) fail();
+    written = FContent->WriteTo(fd) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    written = ::close(fd) == 0 && written;
+  }
+  if (!written || ::rename(temp.c_str(), target.c_str()) != 0) {
     ::unlink(temp.c_str());
     fail();
   }

@@ -29,11 +29,13 @@ xs_dock_status=""
 xs_other_pids=""
 
 xs_cleanup() {
-  [ -n "$xs_dock_pid" ] && kill -9 "$xs_dock_pid" 2>/dev/null
+  # A process may have ended already (a compositor ends with its X server): that is no
+  # failure, and the rest of the cleanup must still run under `set -e`.
+  [ -z "$xs_dock_pid" ] || kill -9 "$xs_dock_pid" 2>/dev/null || true
   local other
-  for other in $xs_other_pids; do kill "$other" 2>/dev/null; done
-  [ -n "$xs_compositor_pid" ] && kill "$xs_compositor_pid" 2>/dev/null
-  [ -n "$xs_xvfb_pid" ] && kill "$xs_xvfb_pid" 2>/dev/null
+  for other in $xs_other_pids; do kill "$other" 2>/dev/null || true; done
+  [ -z "$xs_compositor_pid" ] || kill "$xs_compositor_pid" 2>/dev/null || true
+  [ -z "$xs_xvfb_pid" ] || kill "$xs_xvfb_pid" 2>/dev/null || true
   # Reaped here so that nothing this script started outlives it.
   local pid
   for pid in $xs_dock_pid $xs_other_pids $xs_compositor_pid $xs_xvfb_pid; do wait "$pid" 2>/dev/null || true; done

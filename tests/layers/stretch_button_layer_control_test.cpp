@@ -611,6 +611,24 @@ TEST_F(ZoomButtonTest, AHugeFactorIsLoggedByTheStepAndTheRunStillEnds) {
   EXPECT_EQ(Text(Drawn(b->LayerBitmap())), Text({0, 0, 100, 6}));  // the last good picture stays
 }
 
+TEST_F(ZoomButtonTest, ZoomsThatFailAreOneLineOfTheLogWhateverTheirFactors) {
+  // Each run fails at a factor of its own (where it starts and where it goes); a message per
+  // factor would make the log grow with every hover of such a button.
+  TRecordingButton* b = MakeButton("b", {0, 0, 125, 125}, 0, 1.0f, 20);
+  // The log is the process's: what an earlier test left last must not hide the first line.
+  imaging::CustomLog().AddMessage("before the zooms");
+  logged_ = imaging::CustomLog().Lines().size();
+  for (float factor : {1e30f, 3e30f, 1e30f, 2e31f}) {
+    b->Effect()->SetStretchNormal(factor);
+    Pump();
+  }
+  const std::vector<std::string> lines = NewLogLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("\tTCustomStretchButtonLayerControl.DoPaintEffect Scaled size out of range: a side of 100 pixels"),
+            std::string::npos)
+      << lines[0];
+}
+
 TEST_F(ZoomButtonTest, EveryStepScalesWithTheButtonsInterpolationStyle) {
   const int picture = AddPicture(16, 16);
   TRecordingButton* b = MakeButton("b", {0, 0, 40, 40}, picture, 1.0f, 1);

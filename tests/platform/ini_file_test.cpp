@@ -264,6 +264,47 @@ std::string Utf16File(const std::u16string& text, bool bigEndian) {
   return out;
 }
 
+TEST(IniFileWrite, AWriteRemovesTheFilesThatWritesCutShortLeftAndNothingElse) {
+  // A write killed between naming its new file and the rename leaves ".config.ini.XXXXXX".
+  const struct {
+    const char* name;
+    bool stays;
+  } entries[] = {
+      {".config.ini.Ab3xYz", false}, {".config.ini.000000", false}, {".config.ini.keep", true},
+      {".config.ini.abc-ef", true},  {".config.ini.abcdefg", true}, {".other.ini.abcdef", true},
+      {"config.ini.abcdef", true},
+  };
+  TempFolder dir;
+  dir.Write("config.ini", "[s]\nk=old\n");
+  for (const auto& e : entries) dir.Write(e.name, "x");
+  TIniFile ini(dir.file("config.ini"));
+  ini.WriteString("s", "k", "new");
+  ini.UpdateFile();
+  EXPECT_EQ(dir.Read("config.ini"), "[s]\nk=new\n");
+  for (const auto& e : entries) EXPECT_EQ(dir.Exists(e.name), e.stays) << e.name;
+  int count = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) (void)e, ++count;
+  EXPECT_EQ(count, 1 + 5);
+}
+
+TEST(IniFileRead, ManySectionsAndTheirDuplicatesFirstOneWins) {
+  // Enough sections for the tables to grow many times; the second copy of each section,
+  // in other case, comes after all the first ones and is never read.
+  constexpr int kSections = 20000;
+  std::string text;
+  for (int i = 0; i < kSections; ++i) text += "[Section" + std::to_string(i) + "]\nk=first " + std::to_string(i) + "\n";
+  for (int i = 0; i < kSections; ++i) text += "[SECTION" + std::to_string(i) + "]\nk=second\nonly=second\n";
+  TempFolder dir;
+  dir.Write("many.ini", text);
+  const TIniFile ini(dir.file("many.ini"));
+  for (int i = 0; i < kSections; i += 7) {
+    const std::string name = "section" + std::to_string(i);
+    ASSERT_EQ(ini.ReadString(name, "k", "<def>"), "first " + std::to_string(i)) << name;
+    ASSERT_EQ(ini.ReadString(name, "only", "<def>"), "<def>") << name;
+  }
+  EXPECT_EQ(ini.ReadString("section" + std::to_string(kSections), "k", "<def>"), "<def>");
+}
+
 TEST(IniFileUtf16, ReadsAndWritesBackInUtf16KeepingEveryOtherLine) {
   // A comment with a character outside the basic plane and a lone surrogate: lines the
   // write does not own come back unit for unit.
