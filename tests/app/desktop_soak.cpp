@@ -77,21 +77,8 @@ const std::vector<std::string> kBrokenPictures = {
 
 class DesktopSoak : public LauncherFixture {
  protected:
-  static constexpr int kWindowTop = (1040 - 652) / 2;
   static TPoint OnStrip(int i) { return {8, kWindowTop + 19 + 99 * i + 62}; }
-  static TPoint OnButton(int i) { return {40, kWindowTop + 19 + 99 * i + 62}; }
   static TPoint Away() { return {1000, 500}; }
-
-  layers::TStretchButtonLayerControl* Button(TForm1* f, int i) { return f->FButtons[static_cast<size_t>(i)].Control; }
-  void Move(TPoint p) {
-    desktop_->InjectMouse(MouseAction::Move, MouseButton::None, p);
-    desktop_->Pump();
-  }
-  void Click(TPoint p, MouseButton button) {
-    desktop_->InjectMouse(MouseAction::Press, button, p);
-    desktop_->InjectMouse(MouseAction::Release, button, p);
-    desktop_->Pump();
-  }
   // Lets the clock run in frame-sized steps, as the dock's timers would see it.
   void Wait(int ms) {
     for (int t = 0; t < ms; t += 20) {

@@ -84,6 +84,25 @@ class LauncherFixture : public ::testing::Test {
     app_.reset();
   }
 
+  // Where things are on that desktop: the window lies against the left edge of the work area
+  // (0, 0, 1920, 1040), centred.
+  static constexpr int kWindowTop = (1040 - 652) / 2;
+  static platform::TPoint OnPanel() { return {8, kWindowTop + 300}; }
+  // Button i at its middle height, where no neighbour overlaps it, and over the wide panel:
+  // the buttons have no pictures here, and where nothing is drawn the mouse passes through.
+  static platform::TPoint OnButton(int i) { return {40, kWindowTop + 19 + 99 * i + 62}; }
+  layers::TStretchButtonLayerControl* Button(TForm1* f, int i) { return f->FButtons[static_cast<size_t>(i)].Control; }
+
+  void Move(platform::TPoint p) {
+    desktop_->InjectMouse(platform::MouseAction::Move, platform::MouseButton::None, p);
+    desktop_->Pump();
+  }
+  void Click(platform::TPoint p, platform::MouseButton button) {
+    desktop_->InjectMouse(platform::MouseAction::Press, button, p);
+    desktop_->InjectMouse(platform::MouseAction::Release, button, p);
+    desktop_->Pump();
+  }
+
   testing_support::TempFolder dir_;
   testing_support::SimulatedMenusInstalled menus_;
   std::unique_ptr<platform::TApplication> app_;

@@ -30,24 +30,6 @@ std::string Section(int i, const std::string& keys) { return "[button" + std::to
 
 class LauncherTest : public LauncherFixture {
  protected:
-  // The window lies against the left edge of the work area (0, 0, 1920, 1040), centred.
-  static constexpr int kWindowTop = (1040 - 652) / 2;
-
-  layers::TStretchButtonLayerControl* Button(TForm1* f, int i) { return f->FButtons[static_cast<size_t>(i)].Control; }
-  static TPoint OnPanel() { return {8, kWindowTop + 300}; }
-  // Button i at its middle height, where no neighbour overlaps it, and over the wide panel:
-  // the buttons have no pictures here, and where nothing is drawn the mouse passes through.
-  static TPoint OnButton(int i) { return {40, kWindowTop + 19 + 99 * i + 62}; }
-
-  void Move(TPoint p) {
-    desktop_->InjectMouse(MouseAction::Move, MouseButton::None, p);
-    desktop_->Pump();
-  }
-  void Click(TPoint p, MouseButton button) {
-    desktop_->InjectMouse(MouseAction::Press, button, p);
-    desktop_->InjectMouse(MouseAction::Release, button, p);
-    desktop_->Pump();
-  }
   // The mouse goes off the window: the hover check notices at its next tick.
   void Leave() {
     Move({1000, 500});

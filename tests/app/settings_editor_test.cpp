@@ -56,10 +56,7 @@ class SettingsEditorTest : public LauncherFixture {
       return true;
     });
     menus_.menus().Choose("Option...");
-    const int top = (1040 - 652) / 2;
-    desktop_->InjectMouse(MouseAction::Press, MouseButton::Right, {8, top + 300});
-    desktop_->InjectMouse(MouseAction::Release, MouseButton::Right, {8, top + 300});
-    desktop_->Pump();
+    Click(OnPanel(), MouseButton::Right);
     desktop_->SetLoopDriver(nullptr);
   }
   static TForm2* Editor(TForm1* f) {
@@ -74,7 +71,9 @@ class SettingsEditorTest : public LauncherFixture {
   Act Retype(platform::TEdit* TForm2::*box, std::string text) {
     return [this, box, text](TForm2& d) {
       controls().ClearText((d.*box)->Handle());
-      if (!text.empty()) ASSERT_TRUE(controls().Type((d.*box)->Handle(), text));
+      if (!text.empty()) {
+        ASSERT_TRUE(controls().Type((d.*box)->Handle(), text));
+      }
     };
   }
   Act Style(int item) {
@@ -309,7 +308,9 @@ TEST(SettingsEditorNames, AChosenFileIsKeptOnlyUnderAPlainNameInThePictureFolder
     EXPECT_EQ(TForm2::PictureName(c.file), c.name);
     const std::optional<std::string> copy = TForm1::PicturePath(c.name);
     ASSERT_EQ(copy.has_value(), c.kept);
-    if (copy) EXPECT_EQ(*copy, TForm1::PictureFolder() + c.name);
+    if (copy) {
+      EXPECT_EQ(*copy, TForm1::PictureFolder() + c.name);
+    }
   }
 }
 
