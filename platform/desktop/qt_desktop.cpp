@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QMessageBox>
+#include <QPixmapCache>
 #include <QScreen>
 #include <QSessionManager>
 #include <QSystemTrayIcon>
@@ -166,7 +167,11 @@ class QtDesktop : public Desktop {
     if (displayLost_) {
       if (auto it = windows_.find(wnd); it != windows_.end()) it->second.release();  // no X calls left
     }
-    windows_.erase(wnd);
+    const bool host = windows_.erase(wnd) > 0;
+    // The style caches what it paints under the palettes of the window's controls, and a
+    // palette made for a control is never seen again once the control is gone: without this
+    // every dialog opened leaves its pictures behind until the cache's 10 MB are full.
+    if (host && !displayLost_) QPixmapCache::clear();
   }
 
   void SetNativeEnabled(HWND wnd, bool enabled) override {

@@ -88,21 +88,38 @@ xs_start_x() {
   export DISPLAY=":$(head -n1 "$xs_work/display")"
   export XDG_RUNTIME_DIR="$xs_work/runtime"
   unset WAYLAND_DISPLAY
+  # The number is told once the server listens; under load a first client has still been
+  # seen refused, so the display is tried before anything else depends on it.
+  for _ in $(seq 100); do
+    xdpyinfo >/dev/null 2>&1 && return 0
+    kill -0 "$xs_xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "$xs_label: Xvfb on $DISPLAY took no clients"
+  cat "$xs_work/xvfb.log"
+  exit 1
 }
 
 xs_start_compositor() {
   command -v xcompmgr >/dev/null || { echo "$xs_label: missing xcompmgr (scripts/packages.sh installs it)"; exit 1; }
-  xcompmgr </dev/null >"$xs_work/xcompmgr.log" 2>&1 &
-  xs_compositor_pid=$!
-  # It composites once it has taken the compositor's selection, for which it makes a
-  # window of its own name.
-  for _ in $(seq 100); do
-    xdotool search --name '^xcompmgr$' >/dev/null 2>&1 && return 0
-    kill -0 "$xs_compositor_pid" 2>/dev/null || break
-    sleep 0.1
+  local attempt
+  # A compositor that ended at once (it could not open the display) is started again.
+  for attempt in 1 2 3; do
+    xcompmgr </dev/null >"$xs_work/xcompmgr.log" 2>&1 &
+    xs_compositor_pid=$!
+    # It composites once it has taken the compositor's selection, for which it makes a
+    # window of its own name.
+    for _ in $(seq 100); do
+      xdotool search --name '^xcompmgr$' >/dev/null 2>&1 && return 0
+      kill -0 "$xs_compositor_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -0 "$xs_compositor_pid" 2>/dev/null && break
+    wait "$xs_compositor_pid" 2>/dev/null || true
+    sleep 0.2
   done
   echo "$xs_label: xcompmgr did not start"
-  cat "$xs_work/xcompmgr.log"
+  cat "$xs_work/xcompmgr.log" "$xs_work/xvfb.log"
   exit 1
 }
 
