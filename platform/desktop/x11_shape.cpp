@@ -1,12 +1,9 @@
 #include "platform/desktop/x11_shape.h"
 #include "platform/desktop/x11_display.h"
 
-#include <sys/socket.h>
-
 #include <QGuiApplication>
 #include <QScreen>
 #include <bit>
-#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,6 +12,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
+#include <xcb/xcb.h>
 
 namespace platform::x11 {
 
@@ -138,11 +136,12 @@ void ApplyEmptyShapes(std::uintptr_t window) {
 }
 
 bool ConnectionLost() {
-  Display* dpy = TheDisplay();
-  if (!dpy) return false;
-  char byte;
-  const ssize_t n = recv(ConnectionNumber(dpy), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
-  return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+  if (!TheDisplay()) return false;
+  // The connection's own error state, the one the xcb plugin ends the process on. Peeking at
+  // the socket is not enough: events the server sent before it died are still unread there.
+  auto* native = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* connection = native ? native->connection() : nullptr;
+  return connection && xcb_connection_has_error(connection) != 0;
 }
 
 void SkipTaskbar(std::uintptr_t window) {
