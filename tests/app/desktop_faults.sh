@@ -18,22 +18,8 @@ exe=$1
 case=$2
 
 . "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
-command -v import >/dev/null || { echo "$case: missing import (scripts/packages.sh installs imagemagick)"; exit 1; }
 . "$(dirname "${BASH_SOURCE[0]}")/launcher_screen.sh"
-xs_begin "$case"
-xs_stage "$exe"
-out="$xs_work/shots"
-mkdir -p "$out"
-# A failing case keeps its screenshots (PNG) where DOCK_FAULT_SHOTS names.
-xs_on_fail() {
-  [ -n "${DOCK_FAULT_SHOTS:-}" ] || return 0
-  mkdir -p "$DOCK_FAULT_SHOTS"
-  for f in "$out"/*.rgb; do
-    [ -e "$f" ] || continue
-    convert -size "${SHOT_W}x${SCREEN_H}" -depth 8 "rgb:$f" "$DOCK_FAULT_SHOTS/$(basename "${f%.rgb}").png"
-  done
-  echo "$case: screenshots kept in $DOCK_FAULT_SHOTS"
-}
+start_in_session DOCK_FAULT_SHOTS
 
 case_display_lost_zooming() {
   make_pictures

@@ -18,23 +18,8 @@ case=soak
 bound_kb=1024
 
 . "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
-command -v import >/dev/null || { echo "$case: missing import (scripts/packages.sh installs imagemagick)"; exit 1; }
 . "$(dirname "${BASH_SOURCE[0]}")/launcher_screen.sh"
-
-xs_begin "$case"
-xs_stage "$exe"
-out="$xs_work/shots"
-mkdir -p "$out"
-xs_on_fail() {
-  local keep=${DOCK_SOAK_SHOTS:-}
-  [ -n "$keep" ] || return 0
-  mkdir -p "$keep"
-  for f in "$out"/*.rgb; do
-    [ -e "$f" ] || continue
-    convert -size "${SHOT_W}x${SCREEN_H}" -depth 8 "rgb:$f" "$keep/$(basename "${f%.rgb}").png"
-  done
-  echo "$case: screenshots kept in $keep"
-}
+start_in_session DOCK_SOAK_SHOTS
 make_pictures
 write_config 20 "${HINTS[@]}" -- "${NO_COMMANDS[@]}"
 run_dock

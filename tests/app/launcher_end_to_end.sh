@@ -39,7 +39,6 @@ fi
 case=$1
 
 . "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
-command -v import >/dev/null || { echo "$case: missing import (scripts/packages.sh installs imagemagick)"; exit 1; }
 
 . "$(dirname "${BASH_SOURCE[0]}")/launcher_screen.sh"
 out="$out_root/$case"

@@ -4,6 +4,8 @@
 # sets `exe` (the dock executable), `case` (a label for messages) and `out` (an existing
 # folder for the screenshots) before it uses them.
 
+command -v import >/dev/null || { echo "$case: missing import (scripts/packages.sh installs imagemagick)"; exit 1; }
+
 # --- where things are -------------------------------------------------------------------
 # The screen of xs_start_x; with no window manager the work area is all of it.
 SCREEN_H=1080
@@ -65,13 +67,21 @@ shoot() {
   import -window root -crop "${SHOT_W}x${SCREEN_H}+0+0" -depth 8 "rgb:$SHOT"
   analyse
 }
+# A failure keeps the screenshots as PNG files: in $out itself, or (after start_in_session)
+# in the folder named by the variable given there, when that is set.
+shots_keep_var=""
 xs_on_fail() {
-  local f
+  local dest=$out f
+  if [ -n "$shots_keep_var" ]; then
+    dest=${!shots_keep_var:-}
+    [ -n "$dest" ] || return 0
+    mkdir -p "$dest"
+  fi
   for f in "$out"/*.rgb; do
     [ -e "$f" ] || continue
-    convert -size "${SHOT_W}x${SCREEN_H}" -depth 8 "rgb:$f" "${f%.rgb}.png" && rm -f "$f"
+    convert -size "${SHOT_W}x${SCREEN_H}" -depth 8 "rgb:$f" "$dest/$(basename "${f%.rgb}").png" && rm -f "$f"
   done
-  echo "$case: screenshots kept in $out"
+  echo "$case: screenshots kept in $dest"
 }
 finish() {
   if [ "${DOCK_KEEP_SHOTS:-0}" = 1 ]; then
@@ -394,6 +404,14 @@ NO_COMMANDS=("" "" "" "" "" "")
 start() {
   xs_begin "$case"
   xs_stage "$exe"
+}
+# start_in_session KEEP_VAR: start, with the screenshots in the session's temporary folder;
+# a failure keeps them in the folder the environment variable KEEP_VAR names, if any.
+start_in_session() {
+  start
+  out="$xs_work/shots"
+  mkdir -p "$out"
+  shots_keep_var=$1
 }
 run_dock() {
   xs_start_x
