@@ -4,6 +4,7 @@
 // clicks; resizing it by the program places its controls by their anchors. With
 // DOCK_DISPLAY_SHOTS set to a folder, the screenshots are kept there.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <cstddef>
@@ -362,6 +363,28 @@ TEST_F(DialogDisplayTest, ResizedByTheProgramItsControlsFollowTheirAnchors) {
   };
   EXPECT_GT(darkIn(dialog_->BitBtn2->BoundsRect()), 10);
   EXPECT_EQ(darkIn({oldCancel.Left, 310, oldCancel.Right, oldCancel.Bottom}), 0);
+}
+
+// Whatever a dialog's controls leave in the desktop's caches must go with the dialog: a dock
+// runs for weeks and its settings dialog is opened again and again.
+TEST_F(DialogDisplayTest, DialogsOpenedAgainAndAgainLeaveNoMemoryBehind) {
+  const auto openAndClose = [&] {
+    auto dialog = MakeComponent<TDialogForm>(nullptr);
+    ReadComponentText(*dialog, kProbeText);
+    dialog->Show();
+    ASSERT_TRUE(PumpUntil([&] { return Mapped(); }, 5000));
+    PumpFor(150);  // painted
+    dialog.reset();
+    PumpFor(50);
+  };
+  for (int i = 0; i < 3; ++i) openAndClose();
+  const std::size_t before = mallinfo2().uordblks;
+  constexpr int kOpenings = 20;
+  for (int i = 0; i < kOpenings; ++i) openAndClose();
+  const std::size_t after = mallinfo2().uordblks;
+  const long long growth = static_cast<long long>(after) - static_cast<long long>(before);
+  // Some tens of kilobytes an opening when the style's pictures of closed dialogs were kept.
+  EXPECT_LT(growth, 256 * 1024) << "the heap grew by " << growth << " bytes over " << kOpenings << " openings";
 }
 
 }  // namespace
