@@ -20,6 +20,7 @@
 #include "platform/runtime/ini_file.h"
 #include "platform/runtime/settings_folder.h"
 #include "platform/runtime/sysutils.h"
+#include "platform/components/application.h"
 #include "platform/windows/shell.h"
 
 namespace app {
@@ -130,9 +131,14 @@ void TForm1::FormCreate(platform::TObject*) {
   if (const std::string folder = platform::SettingsFolder(); folder != platform::ExeFolder())
     platform::PrepareSettingsFolder(folder);
   ReadConfig();
+  // A logout that may yet be cancelled: the settings are kept now, the dock goes on.
+  if (platform::Application) platform::Application->OnSaveSession = [this] { WriteConfig(); };
 }
 
-void TForm1::FormDestroy(platform::TObject*) { WriteConfig(); }
+void TForm1::FormDestroy(platform::TObject*) {
+  if (platform::Application) platform::Application->OnSaveSession = nullptr;
+  WriteConfig();
+}
 
 void TForm1::ReadConfig() {
   const platform::TIniFile ini(ConfigFileName());

@@ -30,9 +30,10 @@
 #include "platform/components/panel.h"
 #include "platform/components/scroll_box.h"
 #include "platform/components/speed_button.h"
+#include "platform/runtime/copy_into_folder.h"
 #include "platform/graphics/device_bitmap32.h"
 #include "platform/runtime/sysutils.h"
-#include "platform/windows/shell.h"
+#include "platform/runtime/errors.h"
 
 namespace app {
 namespace {
@@ -211,16 +212,18 @@ void TForm2::Action3Execute(platform::TObject*) {
   const std::string file = OpenPictureDialog1->FileName();
   const std::string name = PictureName(file);
   // A name that is no plain file name in the folder would land outside it, or on the folder.
-  const std::optional<std::string> copy = TForm1::PicturePath(name);
-  if (!copy) return;
-  // Not examined: a copy that fails (no folder, the file is that copy already) is silent.
-  platform::CopyFileA(file, *copy, false);
-  std::unique_ptr<platform::graphics::Image> image;
-  if (!imaging::LoadFromFile(image, file)) return;
+  if (!TForm1::PicturePath(name)) return;
   TButtonSettings* b = Selected();
   if (!b) return;
+  // Only a file that decodes is copied (the decoder refuses oversized files before reading
+  // them): a wrong choice leaves the button and the folder as they were.
+  std::unique_ptr<platform::graphics::Image> image;
+  if (!imaging::LoadFromFile(image, file) || !image || image->Width() == 0) return;
+  // Another button's picture of the same name stays: the copy takes a free name instead.
+  const std::optional<std::string> stored = platform::CopyIntoFolder(file, TForm1::PictureFolder(), name);
+  if (!stored) throw platform::Exception("Unable to write to " + TForm1::PictureFolder() + name);
   Bitmaps32List2->GetBitmap(b->Control->Effect()->Image())->AssignImage(image.get());
-  b->Picture = name;
+  b->Picture = *stored;
   ListBox1Click(ListBox1);
 }
 

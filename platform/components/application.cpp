@@ -17,6 +17,15 @@ TApplication::TApplication(std::unique_ptr<Desktop> desktop)
   FWindows->OnException = [this](const std::exception& e) { HandleException(e); };
   FWindows->desktop().OnEndSession = [this] { EndSession(); };
   FWindows->desktop().OnDisplayLost = [this] { DisplayLost(); };
+  FWindows->desktop().OnSaveSession = [this] { SaveSession(); };
+}
+
+void TApplication::SaveSession() {
+  try {
+    if (OnSaveSession) OnSaveSession();
+  } catch (const std::exception& e) {
+    HandleException(e);
+  }
 }
 
 // The session ends the program: the main form closes as from its menu, and the loop ends
@@ -52,6 +61,7 @@ TApplication::~TApplication() {
   TComponent::BeforeDestruction();
   FWindows->desktop().OnEndSession = nullptr;
   FWindows->desktop().OnDisplayLost = nullptr;
+  FWindows->desktop().OnSaveSession = nullptr;
   FWindows.reset();
   if (Application == this) Application = nullptr;
 }

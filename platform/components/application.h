@@ -47,6 +47,10 @@ class TApplication : public TComponent {
   // program adds it to its error log). Its own errors are dropped.
   std::function<void(const std::string& message)> OnEndingError;
 
+  // Called when the session asks the program to save what it keeps (the program goes on);
+  // an error it raises gets the standard error report.
+  std::function<void()> OnSaveSession;
+
   // Destroys every form, last created first (each fires its OnDestroy).
   void DestroyForms();
 
@@ -56,6 +60,7 @@ class TApplication : public TComponent {
 
  private:
   void EndSession();
+  void SaveSession();
   void DisplayLost();
   void ReportWhileEnding(const std::string& message);
 

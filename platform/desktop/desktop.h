@@ -68,8 +68,12 @@ class Desktop {
   // The standard error report: shows the message to the user and returns.
   virtual void ShowErrorReport(const std::string& caption, const std::string& text) = 0;
   // Called on the GUI thread when the session asks the program to end (a termination signal,
-  // the session manager, the display going away). The application closes its main form.
+  // the session manager's end of the session, the display going away). The application closes its main form.
   std::function<void()> OnEndSession;
+  // Called on the GUI thread when the session manager asks the program to save its state
+  // before a logout that may yet be cancelled: the application writes what it keeps and
+  // goes on running.
+  std::function<void()> OnSaveSession;
   // Called instead when the connection to the display is lost: the process ends as soon as
   // this returns, so whatever must be kept is saved here (the application destroys its
   // forms, which writes their settings). Native window calls do nothing from then on. When

@@ -22,6 +22,7 @@
 #include "platform/desktop/qt_host_widget.h"
 #include "platform/desktop/session_signals.h"
 #include "platform/windows/window_system.h"
+#include "platform/desktop/x11_compositor_watch.h"
 #include "platform/desktop/x11_shape.h"
 
 namespace platform {
@@ -88,6 +89,47 @@ void WatchScreens(QGuiApplication& app) {
   QObject::connect(&app, &QGuiApplication::primaryScreenChanged, &app, [](QScreen*) { ReportScreens(Change::Monitors); });
 }
 
+// Sets an environment variable that the user left empty for as long as it exists.
+class ScopedQtChoice {
+ public:
+  ScopedQtChoice(const char* name, const char* value)
+      : name_(name), set_(qEnvironmentVariableIsEmpty(name)), wasSet_(qEnvironmentVariableIsSet(name)) {
+    if (set_) qputenv(name_, value);
+  }
+  ~ScopedQtChoice() {
+    if (!set_) return;
+    if (wasSet_) {
+      qputenv(name_, QByteArray());
+    } else {
+      qunsetenv(name_);
+    }
+  }
+  ScopedQtChoice(const ScopedQtChoice&) = delete;
+  ScopedQtChoice& operator=(const ScopedQtChoice&) = delete;
+
+ private:
+  const char* name_;
+  bool set_;
+  bool wasSet_;
+};
+
+// The quit that the session manager's end of the session (or anyone's QCoreApplication::quit)
+// sends to the application: our loop is not Qt's exec, so it becomes the program's ending.
+class QuitFilter : public QObject {
+ public:
+  explicit QuitFilter(std::function<void()> onQuit) : onQuit_(std::move(onQuit)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() != QEvent::Quit || watched != QCoreApplication::instance()) return false;
+    onQuit_();
+    return true;
+  }
+
+ private:
+  std::function<void()> onQuit_;
+};
+
 class QtDesktop;
 QtDesktop* g_desktop = nullptr;
 QtMessageHandler g_previousMessageHandler = nullptr;
@@ -102,16 +144,28 @@ void WriteReportToStandardError(const std::string& caption, const std::string& t
 class QtDesktop : public Desktop {
  public:
   QtDesktop(int& argc, char** argv) {
-    // Pixel-exact windows: one image pixel is one screen pixel.
-    if (qEnvironmentVariableIsEmpty("QT_ENABLE_HIGHDPI_SCALING")) qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
-    app_ = std::make_unique<QApplication>(argc, argv);
+    {
+      // Our choices for Qt, made through its environment and taken back once Qt has read
+      // them: the programs the dock starts get the environment the dock was started with.
+      // Pixel-exact windows: one image pixel is one screen pixel.
+      const ScopedQtChoice scaling("QT_ENABLE_HIGHDPI_SCALING", "0");
+      const ScopedQtChoice platform("QT_QPA_PLATFORM", "xcb");
+      app_ = std::make_unique<QApplication>(argc, argv);
+    }
     QApplication::setQuitOnLastWindowClosed(false);
     dispatcher_ = std::make_unique<Dispatcher>();
     controls_ = std::make_unique<QtControls>([this](HWND wnd) -> QWidget* { return Widget(wnd); });
     signals_ = std::make_unique<SessionSignals>([this] { EndSession(); });
-    QObject::connect(app_.get(), &QGuiApplication::commitDataRequest, [this](QSessionManager&) { EndSession(); });
+    // The session manager asks first and may still cancel the logout; it ends the program
+    // with its own message later, which Qt turns into a quit.
+    QObject::connect(app_.get(), &QGuiApplication::commitDataRequest, [this](QSessionManager&) { SaveSession(); });
+    QObject::connect(app_.get(), &QCoreApplication::aboutToQuit, [this] { EndSession(); });
+    quitFilter_ = std::make_unique<QuitFilter>([this] { EndSession(); });
+    app_->installEventFilter(quitFilter_.get());
     WatchScreens(*app_);
+    compositorWatch_ = std::make_unique<x11::CompositorWatch>([this](bool running) {
+      for (auto& [wnd, widget] : windows_) widget->SetCompositor(running);
+    });
     g_desktop = this;
     g_previousMessageHandler = qInstallMessageHandler(&OnQtMessage);
   }
@@ -123,7 +177,9 @@ class QtDesktop : public Desktop {
     timers_.clear();
     controls_.reset();  // before the windows the controls stand in
     windows_.clear();
+    compositorWatch_.reset();
     signals_.reset();
+    quitFilter_.reset();
     dispatcher_.reset();
     app_.reset();
   }
@@ -159,7 +215,9 @@ class QtDesktop : public Desktop {
       return;
     }
     if (params.kind != WindowParams::Kind::Host) return;  // utility windows are message-only
-    windows_[wnd] = std::make_unique<QtHostWidget>(wnd, params);
+    auto widget = std::make_unique<QtHostWidget>(wnd, params);
+    widget->SetCompositor(compositorWatch_ && compositorWatch_->Running());
+    windows_[wnd] = std::move(widget);
   }
 
   void DestroyNativeWindow(HWND wnd) override {
@@ -189,6 +247,7 @@ class QtDesktop : public Desktop {
     const QRect g = old->geometry();
     fresh.bounds = TRect{g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
     auto widget = std::make_unique<QtHostWidget>(wnd, fresh);
+    widget->SetCompositor(compositorWatch_ && compositorWatch_->Running());
     widget->SetLayered(old->Layered());
     widget->setEnabled(old->isEnabled());
     for (QWidget* child : old->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -329,7 +388,12 @@ class QtDesktop : public Desktop {
     tray.setToolTip(QString::fromLocal8Bit(icon.Tip.c_str()));
   }
 
+  void SaveSession() {
+    if (!ending_ && OnSaveSession) OnSaveSession();
+  }
+
   void EndSession() {
+    if (ending_ && !displayLost_) return;  // one ending, whoever asks again
     ending_ = true;
     if (signals_) signals_->MarkEnding();
     if (OnEndSession) OnEndSession();
@@ -364,6 +428,8 @@ class QtDesktop : public Desktop {
   std::unique_ptr<Dispatcher> dispatcher_;
   std::unique_ptr<QtControls> controls_;
   std::unique_ptr<SessionSignals> signals_;
+  std::unique_ptr<QuitFilter> quitFilter_;
+  std::unique_ptr<x11::CompositorWatch> compositorWatch_;
   std::map<HWND, std::unique_ptr<QtHostWidget>> windows_;
   std::map<std::pair<HWND, std::uintptr_t>, std::unique_ptr<QTimer>> timers_;
   std::map<std::pair<HWND, UINT>, std::unique_ptr<QSystemTrayIcon>> tray_;

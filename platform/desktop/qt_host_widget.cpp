@@ -4,7 +4,6 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <chrono>
 #include <cstring>
 
 #include "platform/windows/mouse_input.h"
@@ -89,13 +88,6 @@ void QtHostWidget::Present(const LayeredFrame& frame) {
   }
   const bool resized = width() != frame.Width || height() != frame.Height;
   if (resized) resize(frame.Width, frame.Height);
-  // Asking the X server is a round trip per frame, and a compositor comes or goes rarely:
-  // the answer is kept for a second.
-  const auto now = std::chrono::steady_clock::now();
-  if (!compositorAskedAt_ || now - *compositorAskedAt_ >= std::chrono::seconds(1)) {
-    compositor_ = x11::CompositorRunning();
-    compositorAskedAt_ = now;
-  }
   // Through shared memory only what changed goes to the X server, without Qt's paint; a
   // frame equal to the one shown costs no more than the comparison. Only under a
   // compositor: without one each change of the cut bounding shape exposes parts of the
@@ -111,6 +103,15 @@ void QtHostWidget::Present(const LayeredFrame& frame) {
   } else if (isVisible()) {
     repaint();
   }
+}
+
+void QtHostWidget::SetCompositor(bool running) {
+  if (compositor_ == running) return;
+  compositor_ = running;
+  if (!layered_ || frame_.isNull()) return;
+  // Whatever the server showed before is no guide now.
+  presenter_.Forget();
+  Present(buffer_);
 }
 
 void QtHostWidget::paintEvent(QPaintEvent* event) {

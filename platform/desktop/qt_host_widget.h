@@ -6,8 +6,6 @@
 // through our queue.
 #include <QImage>
 #include <QWidget>
-#include <chrono>
-#include <optional>
 
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/x11_frame_presenter.h"
@@ -29,6 +27,9 @@ class QtHostWidget : public QWidget {
   LayeredFrame& Buffer(int width, int height);
   // Shows the frame at the widget's current position, resized to the frame's size.
   void Present(const LayeredFrame& frame);
+  // A compositing manager started or stopped: the last frame is shaped and shown again at
+  // once (without one, alpha-0 pixels must be cut away or they show black).
+  void SetCompositor(bool running);
   std::uintptr_t NativeId() { return static_cast<std::uintptr_t>(winId()); }
 
  protected:
@@ -54,7 +55,6 @@ class QtHostWidget : public QWidget {
   x11::ShapeState shapes_;
   x11::FramePresenter presenter_;
   bool compositor_ = false;
-  std::optional<std::chrono::steady_clock::time_point> compositorAskedAt_;
 };
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <ctime>
 
 namespace platform {
 namespace {
@@ -16,11 +17,50 @@ int g_writeFd = -1;
 std::atomic<bool> g_ending{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler needs a lock-free flag");
 constexpr std::array<int, 3> kSignals = {SIGTERM, SIGINT, SIGHUP};
+// At logout the session sends several termination signals at once (SIGTERM and SIGHUP to
+// the whole scope): within this time after the ending began they all mean that one ending.
+constexpr long kGraceNanoseconds = 2'000'000'000L;
+// The same signal this many times (Ctrl+C pressed again and again) ends at once, grace or not.
+constexpr int kImpatientRepeats = 3;
+
+// Written by the handler only (it runs alone: every termination signal is blocked while it
+// runs) and by the GUI thread before the handlers are installed or when the ending begins.
+std::atomic<long long> g_endingSince{-1};  // monotonic nanoseconds; -1 until known
+std::array<std::atomic<int>, kSignals.size()> g_seen{};
+static_assert(std::atomic<long long>::is_always_lock_free, "the signal handler needs a lock-free time");
+
+long long MonotonicNanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);  // async-signal-safe
+  return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
+}
+
+int SignalIndex(int signal) {
+  for (std::size_t i = 0; i < kSignals.size(); ++i)
+    if (kSignals[i] == signal) return static_cast<int>(i);
+  return 0;
+}
+
+// Whether a termination signal that arrives while the program is already ending should end
+// the process at once: the sender insists (after the grace period, or the same signal for
+// the third time) and the ending may be stuck.
+bool Insists(int signal) {
+  const int seen = ++g_seen[static_cast<std::size_t>(SignalIndex(signal))];
+  if (seen >= kImpatientRepeats) return true;
+  long long since = g_endingSince.load();
+  if (since < 0) {
+    // Ending for another reason whose start the handler has not seen: the grace runs from now.
+    since = MonotonicNanoseconds();
+    g_endingSince = since;
+  }
+  return MonotonicNanoseconds() - since >= kGraceNanoseconds;
+}
 
 void OnSignal(int signal) {
   if (g_ending.exchange(true)) {
-    // Already ending: end now, as the signal would have without our handler. The signal is
-    // blocked while we run, so it arrives with its default action once we return.
+    if (!Insists(signal)) return;
+    // End now, as the signal would have without our handler. The signal is blocked while we
+    // run, so it arrives with its default action once we return.
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
@@ -28,6 +68,8 @@ void OnSignal(int signal) {
     raise(signal);
     return;
   }
+  g_endingSince = MonotonicNanoseconds();
+  ++g_seen[static_cast<std::size_t>(SignalIndex(signal))];
   const int saved = errno;
   const char byte = 1;
   if (g_writeFd >= 0) (void)!write(g_writeFd, &byte, 1);
@@ -47,6 +89,8 @@ SessionSignals::SessionSignals(std::function<void()> onSignal) : impl_(std::make
   impl_->onSignal = std::move(onSignal);
   if (pipe2(impl_->fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
   g_ending = false;
+  g_endingSince = -1;
+  for (auto& seen : g_seen) seen = 0;
   g_writeFd = impl_->fds[1];
   impl_->notifier = std::make_unique<QSocketNotifier>(impl_->fds[0], QSocketNotifier::Read);
   Impl* impl = impl_.get();
@@ -76,6 +120,8 @@ SessionSignals::~SessionSignals() {
   close(impl_->fds[1]);
 }
 
-void SessionSignals::MarkEnding() { g_ending = true; }
+void SessionSignals::MarkEnding() {
+  if (!g_ending.exchange(true)) g_endingSince = MonotonicNanoseconds();
+}
 
 }  // namespace platform

@@ -151,6 +151,10 @@ void SimulatedDesktop::TriggerEndSession() {
   if (OnEndSession) OnEndSession();
 }
 
+void SimulatedDesktop::TriggerSaveSession() {
+  if (OnSaveSession) OnSaveSession();
+}
+
 void SimulatedDesktop::TriggerDisplayLost() {
   if (OnDisplayLost) {
     OnDisplayLost();

@@ -97,6 +97,8 @@ class SimulatedDesktop : public Desktop {
   int LoopDepth() const { return loopDepth_; }
   void FireTimer(HWND wnd, std::uintptr_t id);
   void TriggerEndSession();
+  // The session manager asks the program to save: OnSaveSession.
+  void TriggerSaveSession();
   // The display went away: OnDisplayLost, or OnEndSession when that is unset.
   void TriggerDisplayLost();
 

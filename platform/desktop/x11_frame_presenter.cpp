@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 // X11 headers define macros such as None and Bool: included in .cpp files only.
@@ -40,6 +41,34 @@ std::pair<int, int> ChangedSpan(const std::uint8_t* a, const std::uint8_t* b, in
   while (last - 2 > first && Load8(a + (last - 2) * 4) == Load8(b + (last - 2) * 4)) last -= 2;
   while (last - 1 > first && Load4(a + (last - 1) * 4) == Load4(b + (last - 1) * 4)) --last;
   return {first, last};
+}
+
+// Shared memory the server cannot see (the client reached it over TCP, from another IPC
+// namespace) is refused only after a round trip: XShmAttach itself answers success. Errors
+// of the extension's requests are caught by a handler that passes every other error on to
+// the handler before it (Qt's); once one came, shared memory is not used again.
+int g_shmMajorOpcode = -1;
+bool g_shmRefused = false;
+XErrorHandler g_previousErrorHandler = nullptr;
+
+int OnXError(Display* dpy, XErrorEvent* e) {
+  if (g_shmMajorOpcode >= 0 && e->request_code == g_shmMajorOpcode) {
+    g_shmRefused = true;
+    return 0;
+  }
+  return g_previousErrorHandler ? g_previousErrorHandler(dpy, e) : 0;
+}
+
+// Whether the server offers the extension; installs the catching handler once.
+bool WatchSharedMemoryErrors(Display* dpy) {
+  int major = 0, firstEvent = 0, firstError = 0;
+  if (!XQueryExtension(dpy, "MIT-SHM", &major, &firstEvent, &firstError) || !XShmQueryExtension(dpy)) return false;
+  if (g_shmMajorOpcode < 0) {
+    XSync(dpy, False);  // earlier errors still go where they went
+    g_shmMajorOpcode = major;
+    g_previousErrorHandler = XSetErrorHandler(&OnXError);
+  }
+  return true;
 }
 
 }  // namespace
@@ -111,6 +140,19 @@ struct FramePresenter::Impl {
     return false;
   }
 
+  // The server refused a request on the segment: the frames go Qt's way from now on.
+  bool Refused() {
+    static bool told = false;  // once for the program, not for every window
+    if (!told) std::fprintf(stderr, "dock: the X server refused shared memory; frames are sent the ordinary way\n");
+    told = true;
+    // The segment was never the server's: no detach to ask for.
+    DropImage();
+    if (segment.shmaddr) shmdt(segment.shmaddr);
+    segment = {};
+    capacity = 0;
+    return Fail();
+  }
+
   bool AttachSegment(std::size_t bytes) {
     DropSegment();
     const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
@@ -127,7 +169,7 @@ struct FramePresenter::Impl {
     XSync(dpy, False);
     // Marked for removal at once: it goes when both sides have let go, also after a crash.
     shmctl(id, IPC_RMID, nullptr);
-    if (!attached) {
+    if (!attached || g_shmRefused) {
       shmdt(segment.shmaddr);
       segment = {};
       return false;
@@ -161,7 +203,7 @@ bool FramePresenter::Stage(std::uintptr_t window, const LayeredFrame& frame, Cha
   if (s.unusable || window == 0 || frame.Width <= 0 || frame.Height <= 0) return false;
   if (!s.dpy) {
     s.dpy = TheDisplay();
-    if (!s.dpy || !XShmQueryExtension(s.dpy)) {
+    if (!s.dpy || !WatchSharedMemoryErrors(s.dpy)) {
       s.dpy = nullptr;
       s.unusable = true;
       return false;
@@ -183,7 +225,8 @@ bool FramePresenter::Stage(std::uintptr_t window, const LayeredFrame& frame, Cha
     XSync(s.dpy, False);
     s.putPending = false;
   }
-  if (!s.Fit(frame.Width, frame.Height)) return s.Fail();
+  if (g_shmRefused) return s.Refused();
+  if (!s.Fit(frame.Width, frame.Height)) return g_shmRefused ? s.Refused() : s.Fail();
   auto* shown = reinterpret_cast<std::uint8_t*>(s.image->data);
   if (s.holdsShown) {
     changed = CopyChanged(frame, shown);

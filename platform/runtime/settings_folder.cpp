@@ -19,6 +19,19 @@ bool Exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+bool OwnedBy(const std::string& path, uid_t uid) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0 && st.st_uid == uid;
+}
+
+// Folders the system's packages own: whoever may write there (root) still keeps no
+// settings there.
+bool IsSystemFolder(const std::string& folder) {
+  for (const char* system : {"/usr/", "/bin/", "/sbin/", "/opt/", "/snap/"})
+    if (folder.rfind(system, 0) == 0) return true;
+  return false;
+}
+
 std::string WithSeparator(std::string folder) {
   if (!folder.empty() && folder.back() != '/') folder += '/';
   return folder;
@@ -50,13 +63,16 @@ SettingsPlaces CurrentSettingsPlaces() {
 }
 
 std::string ChooseSettingsFolder(const SettingsPlaces& places) {
-  const std::string& exe = places.ExeFolder;
-  if (Exists(exe + "config.ini") || Exists(exe + "picture") || IsWritableFolder(exe)) return exe;
+  const std::string exe = WithSeparator(places.ExeFolder);
+  const uid_t uid = places.Uid < 0 ? ::geteuid() : static_cast<uid_t>(places.Uid);
+  if (!exe.empty() && !IsSystemFolder(exe) && OwnedBy(exe, uid) &&
+      (OwnedBy(exe + "config.ini", uid) || Exists(exe + "picture") || IsWritableFolder(exe)))
+    return places.ExeFolder;
   // A relative configuration home is to be ignored, as if it were unset.
   if (!places.XdgConfigHome.empty() && places.XdgConfigHome.front() == '/')
     return WithSeparator(places.XdgConfigHome) + kFolderName;
   if (!places.Home.empty()) return WithSeparator(places.Home) + ".config/" + kFolderName;
-  return exe;
+  return places.ExeFolder;
 }
 
 std::string SettingsFolder() { return ChooseSettingsFolder(CurrentSettingsPlaces()); }

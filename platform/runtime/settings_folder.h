@@ -1,10 +1,12 @@
 #pragma once
 // Where the program keeps its settings file and its picture folder.
 //
-// The executable's folder, as a staged or portable copy expects, when it already holds
-// config.ini or picture/, or when the user may write it. Otherwise (an installed copy in a
-// folder the user cannot write) the user's own configuration folder: $XDG_CONFIG_HOME/dock/
-// when XDG_CONFIG_HOME is an absolute path, else ~/.config/dock/.
+// The executable's folder, as a staged or portable copy expects, when it belongs to the user
+// running the program, is no folder of the system (/usr, /bin, /sbin, /opt, /snap and
+// below) and already holds the user's config.ini or picture/, or may be written by the user.
+// Otherwise (an installed copy) the user's own configuration folder: $XDG_CONFIG_HOME/dock/
+// when XDG_CONFIG_HOME is an absolute path, else ~/.config/dock/. So a copy in /usr/bin run
+// once by root does not become every user's settings folder.
 #include <string>
 
 namespace platform {
@@ -14,6 +16,7 @@ struct SettingsPlaces {
   std::string ExeFolder;      // with its trailing separator
   std::string XdgConfigHome;  // the variable's value; empty when unset
   std::string Home;           // the user's home folder; empty when unknown
+  long long Uid = -1;         // the user running the program; -1: this process's effective user
 };
 
 // The places of the running program: ExeFolder(), XDG_CONFIG_HOME, HOME (or the user's

@@ -145,12 +145,4 @@ bool ShellExecuteOpen(const std::string& item) {
   return desktop.Spawn(command->Program, command->Args);
 }
 
-bool CopyFileA(const std::string& source, const std::string& target, bool failIfExists) {
-  std::error_code ec;
-  if (!fs::is_regular_file(source, ec)) return false;
-  if (fs::exists(target, ec) && fs::equivalent(source, target, ec)) return false;
-  const auto options = failIfExists ? fs::copy_options::none : fs::copy_options::overwrite_existing;
-  return fs::copy_file(source, target, options, ec) && !ec;
-}
-
 }  // namespace platform

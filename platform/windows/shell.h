@@ -1,5 +1,5 @@
 #pragma once
-// The shell's "open" of one item, and file copy.
+// The shell's "open" of one item.
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,10 +30,5 @@ std::optional<ShellCommand> PlanShellOpen(const std::string& item, const std::st
 // Opens the item as planned above, detached: nothing is reported and nothing is waited for.
 // Answers whether something was started.
 bool ShellExecuteOpen(const std::string& item);
-
-// Copies `source` to `target`. With `failIfExists` an existing target is left alone and the
-// copy fails; otherwise it is overwritten. False on any failure (missing source, a folder,
-// a target that cannot be written, source and target the same file).
-bool CopyFileA(const std::string& source, const std::string& target, bool failIfExists);
 
 }  // namespace platform

@@ -251,8 +251,11 @@ TEST_F(SettingsEditorTest, LoadBitmapCopiesIntoThePictureFolderAndShowsTheChosen
   ::mkdir(dir_.file("picture").c_str(), 0755);
   ::mkdir(dir_.file("elsewhere").c_str(), 0755);
   WritePicture(dir_.file("elsewhere/new.png"), 30, 20);
+  WritePicture(dir_.file("elsewhere/first.png"), 12, 12);  // named like button 0's picture
   WritePicture(dir_.file("picture/old.png"), 8, 8);
   dir_.Write("elsewhere/broken.png", "not a picture");
+  ::mkdir(dir_.file("elsewhere/text").c_str(), 0755);
+  dir_.Write("elsewhere/text/first.png", "a text file of that name");
   const struct {
     const char* what;
     std::string file;
@@ -260,17 +263,25 @@ TEST_F(SettingsEditorTest, LoadBitmapCopiesIntoThePictureFolderAndShowsTheChosen
     std::string size;      // the size caption after loading
     std::string picture;   // the launcher's record after the dialog
     int launcherWidth;     // the launcher's picture of button 2 after the dialog
+    std::string copy;      // the copy in picture/ made at once, whatever the dialog's end
   } cases[] = {
-      {"a picture, then Ok", dir_.file("elsewhere/new.png"), true, "Size: 30 x 20", "new.png", 30},
-      {"a picture, then Cancel", dir_.file("elsewhere/new.png"), false, "Size: 30 x 20", "old.png", 8},
-      {"a file that does not decode", dir_.file("elsewhere/broken.png"), true, "Size: 0 x 0", "broken.png", 0},
-      {"the folder's own copy", dir_.file("picture/old.png"), true, "Size: 8 x 8", "old.png", 8},
+      {"a picture, then Ok", dir_.file("elsewhere/new.png"), true, "Size: 30 x 20", "new.png", 30, "new.png"},
+      {"a picture, then Cancel", dir_.file("elsewhere/new.png"), false, "Size: 30 x 20", "old.png", 8, "new.png"},
+      {"a file that does not decode", dir_.file("elsewhere/broken.png"), true, "Size: 8 x 8", "old.png", 8, ""},
+      {"the folder's own copy", dir_.file("picture/old.png"), true, "Size: 8 x 8", "old.png", 8, "old.png"},
+      {"named like another button's picture, then Ok", dir_.file("elsewhere/first.png"), true, "Size: 12 x 12",
+       "first-2.png", 12, "first-2.png"},
+      {"named like another button's picture, then Cancel", dir_.file("elsewhere/first.png"), false, "Size: 12 x 12",
+       "old.png", 8, "first-2.png"},
+      {"a text file named like another button's picture", dir_.file("elsewhere/text/first.png"), false, "Size: 8 x 8",
+       "old.png", 8, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ::unlink(dir_.file("picture/new.png").c_str());
-    ::unlink(dir_.file("picture/broken.png").c_str());
-    dir_.Write("config.ini", "[button2]\nPicture=old.png\n");
+    for (const char* made : {"new.png", "broken.png", "first-2.png"}) ::unlink(dir_.file(std::string("picture/") + made).c_str());
+    WritePicture(dir_.file("picture/first.png"), 40, 40);
+    const std::string firstBytes = dir_.Read("picture/first.png");
+    dir_.Write("config.ini", "[button0]\nPicture=first.png\n[button2]\nPicture=old.png\n");
     TForm1* f = StartAndShow();
     fileDialogs_.dialogs().Choose({c.file});
     const std::size_t opened = fileDialogs_.dialogs().Shown().size();
@@ -279,10 +290,14 @@ TEST_F(SettingsEditorTest, LoadBitmapCopiesIntoThePictureFolderAndShowsTheChosen
     EXPECT_EQ(size, c.size);
     EXPECT_EQ(f->FButtons[2].Picture.str(), c.picture);
     EXPECT_EQ(f->Bitmaps32List2->GetBitmap(2)->Width(), c.launcherWidth);
-    // The copy is made at once and stays, whatever the dialog's end.
-    struct stat st{};
-    const std::string name = c.file.substr(c.file.find_last_of('/') + 1);
-    EXPECT_EQ(::stat(dir_.file("picture/" + name).c_str(), &st), 0);
+    // Button 0's picture is never touched, nor its record.
+    EXPECT_EQ(dir_.Read("picture/first.png"), firstBytes);
+    EXPECT_EQ(f->FButtons[0].Picture.str(), "first.png");
+    EXPECT_EQ(f->Bitmaps32List2->GetBitmap(0)->Width(), 40);
+    if (!c.copy.empty()) {
+      EXPECT_EQ(dir_.Read("picture/" + c.copy), dir_.Read(c.file.substr(dir_.path().size())));
+    }
+    EXPECT_FALSE(dir_.Exists("picture/broken.png")) << "a file that does not decode is not copied";
     EXPECT_TRUE(desktop_->ErrorReports().empty());
     ASSERT_EQ(fileDialogs_.dialogs().Shown().size(), opened + 1);
     EXPECT_EQ(fileDialogs_.dialogs().Shown().back().Model.Filters.size(), 8u);
@@ -314,16 +329,16 @@ TEST(SettingsEditorNames, AChosenFileIsKeptOnlyUnderAPlainNameInThePictureFolder
   }
 }
 
-TEST_F(SettingsEditorTest, LoadBitmapWithoutAPictureFolderStillShowsThePicture) {
+TEST_F(SettingsEditorTest, LoadBitmapWithoutAPictureFolderMakesIt) {
   WritePicture(dir_.file("new.png"), 30, 20);
   TForm1* f = StartAndShow();
   fileDialogs_.dialogs().Choose({dir_.file("new.png")});
   std::string size;
   Option(f, {LoadBitmap(), [&](TForm2& d) { size = d.Label1->Caption(); }, Ok()});
   EXPECT_EQ(size, "Size: 30 x 20");
-  // The record names the file, but the folder holds no copy: the button shows nothing.
   EXPECT_EQ(f->FButtons[0].Picture.str(), "new.png");
-  EXPECT_EQ(f->Bitmaps32List2->GetBitmap(0)->Width(), 0);
+  EXPECT_EQ(dir_.Read("picture/new.png"), dir_.Read("new.png"));
+  EXPECT_EQ(f->Bitmaps32List2->GetBitmap(0)->Width(), 30);
   EXPECT_TRUE(desktop_->ErrorReports().empty());
 }
 
@@ -359,6 +374,26 @@ TEST_F(SettingsEditorTest, OpenedTwiceAndEndedWhileOpenNothingIsLost) {
   EXPECT_NE(ini.find("Command=/bin/true\n"), std::string::npos) << ini;
   EXPECT_NE(ini.find("Hint=Tools\n"), std::string::npos) << ini;
   EXPECT_NE(ini.find("; a note"), std::string::npos) << ini;
+  EXPECT_TRUE(reports_.empty());
+}
+
+// The session manager asks to save before a logout it may still cancel: the settings made
+// so far are written and the dock goes on; the session's end later ends it as always.
+TEST_F(SettingsEditorTest, ASaveRequestWritesTheSettingsAndTheDockGoesOn) {
+  dir_.Write("config.ini", "[button1]\nHint=Tools\n; a note\n");
+  TForm1* f = StartAndShow();
+  Option(f, {Select(1), Retype(&TForm2::edt2, "Editor"), Ok()});
+  desktop_->TriggerSaveSession();
+  EXPECT_FALSE(app_->Terminated());
+  std::string ini = dir_.Read("config.ini");
+  EXPECT_NE(ini.find("Hint=Editor\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("; a note"), std::string::npos) << ini;
+  // Still serving: the menu opens the editor again.
+  Option(f, {Select(1), Retype(&TForm2::edt2, "Later"), Ok()});
+  EXPECT_EQ(f->FButtons[1].Hint.str(), "Later");
+  End();
+  ini = dir_.Read("config.ini");
+  EXPECT_NE(ini.find("Hint=Later\n"), std::string::npos) << ini;
   EXPECT_TRUE(reports_.empty());
 }
 

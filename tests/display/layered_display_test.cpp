@@ -210,6 +210,50 @@ TEST_F(LayeredDisplayTest, LaterFramesReplaceThePictureAndWhereClicksGo) {
   (void)below;
 }
 
+// Every pixel of the last frame reaches the screen, also where the server refuses the
+// shared memory the frames would go through (a display reached over TCP: the run script's
+// last pass).
+TEST_F(LayeredDisplayTest, TheWindowShowsEveryPixelOfTheLastFrame) {
+  ASSERT_TRUE(PumpUntil([] { return x11::CompositorRunning() == display_support::CompositorExpected(); }, 5000));
+  MessageLog log;
+  const HWND wnd = Host({600, 650, 610, 660}, log, true);
+  constexpr int w = 64, h = 48;
+  // Opaque pixels, each its own colour (what the compositor shows of them is exact).
+  const auto frame = [&](int seed) {
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        std::uint8_t* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
+        p[0] = static_cast<std::uint8_t>(x * 4 + seed), p[1] = static_cast<std::uint8_t>(y * 5 + seed);
+        p[2] = static_cast<std::uint8_t>((x + y) * 2 + seed * 3), p[3] = 255;
+      }
+    return px;
+  };
+  const auto first = frame(0);
+  const auto second = frame(40);
+  ASSERT_TRUE(UpdateLayeredWindow(wnd, first.data(), w, h, w * 4, 255));
+  PumpFor(100);
+  ASSERT_TRUE(UpdateLayeredWindow(wnd, second.data(), w, h, w * 4, 255));
+  int wrong = 0;
+  std::string firstWrong;
+  const bool shown = PumpUntil(
+      [&] {
+        const display_support::Screenshot shot = display_support::TakeScreenshot();
+        wrong = 0;
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x) {
+            const std::uint8_t* p = &second[(static_cast<std::size_t>(y) * w + x) * 4];
+            const Rgb expected{p[2], p[1], p[0]};
+            const Rgb seen = shot.At(600 + x, 650 + y);
+            if (Near(seen, expected, 0)) continue;
+            if (wrong++ == 0) firstWrong = std::to_string(x) + "," + std::to_string(y) + ": " + Text(seen) + " expected " + Text(expected);
+          }
+        return wrong == 0;
+      },
+      5000);
+  EXPECT_TRUE(shown) << wrong << " pixels differ, first at " << firstWrong;
+}
+
 TEST_F(LayeredDisplayTest, PresentsArePacedToTheRefreshInterval) {
   MessageLog log;
   const HWND wnd = Host({50, 700, 60, 710}, log, true);

@@ -13,7 +13,11 @@ WORK=$(mktemp -d /tmp/dock-display-XXXXXX)
 XVFB_PID=""
 COMP_PID=""
 TRAY_PID=""
+TCP_PID=""
+TCP_COMP_PID=""
 cleanup() {
+  [ -n "$TCP_COMP_PID" ] && kill "$TCP_COMP_PID" 2>/dev/null || true
+  [ -n "$TCP_PID" ] && kill "$TCP_PID" 2>/dev/null || true
   [ -n "$TRAY_PID" ] && kill "$TRAY_PID" 2>/dev/null || true
   [ -n "$COMP_PID" ] && kill "$COMP_PID" 2>/dev/null || true
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
@@ -55,4 +59,23 @@ for _ in $(seq 50); do
 done
 echo "== with xcompmgr and a tray"
 DOCK_DISPLAY_COMPOSITOR=1 DOCK_DISPLAY_TRAY=1 "$BIN" "$@" </dev/null || status=1
+
+# A display reached over TCP, as over a network or from a container: the server cannot see
+# the program's shared memory and refuses it only after a round trip.
+if [ $# -eq 0 ]; then
+  Xvfb -displayfd 4 -screen 0 1920x1080x24 -listen tcp 4>"$WORK/tcp-display" </dev/null >"$WORK/xvfb-tcp.log" 2>&1 &
+  TCP_PID=$!
+  for _ in $(seq 100); do
+    [ -s "$WORK/tcp-display" ] && break
+    sleep 0.1
+  done
+  [ -s "$WORK/tcp-display" ] || { echo "Xvfb (tcp) did not start" >&2; cat "$WORK/xvfb-tcp.log" >&2; kill "$TCP_PID"; exit 1; }
+  N=$(head -n1 "$WORK/tcp-display")
+  DISPLAY=":$N" xcompmgr </dev/null >"$WORK/xcompmgr-tcp.log" 2>&1 &
+  TCP_COMP_PID=$!
+  echo "== over TCP (127.0.0.1:$N), with xcompmgr"
+  DISPLAY="127.0.0.1:$N" DOCK_DISPLAY_COMPOSITOR=1 DOCK_DISPLAY_TRAY=0 "$BIN" --gtest_filter='LayeredDisplayTest.*' \
+    </dev/null || status=1
+  kill "$TCP_COMP_PID" "$TCP_PID" 2>/dev/null || true
+fi
 exit $status

@@ -4,6 +4,7 @@
 //   stuck-save   the form's save on destruction hangs for a minute (a folder that does not answer)
 //   open-report  a box of the standard error report is up when the ending begins, and the
 //                form's save fails
+//   spawn-env    starts a command that writes its environment to "<log>.env", then ends
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -45,6 +46,10 @@ int main(int argc, char** argv) {
     if (m.Msg != WM_USER) return;
     note("ready");
     if (mode == "open-report") throw Exception("Something failed before the ending");
+    if (mode == "spawn-env") {
+      WindowSystem::Current().desktop().Spawn("/bin/sh", {"-c", "env > \"$0.tmp\" && mv \"$0.tmp\" \"$0\"", logFile + ".env"});
+      application.Terminate();
+    }
   });
   PostMessage(starter, WM_USER, 0, 0);
   application.Run();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -56,6 +57,59 @@ TEST(SettingsFolderTest, ExecutableFolderOrTheUsersConfigurationFolder) {
   }
   // An executable folder that is gone cannot be written either.
   EXPECT_EQ(ChooseSettingsFolder({root.file("missing/"), xdg, home}), xdg + "/dock/");
+}
+
+// The executable's folder is the user's own or it is not taken: root may write anywhere,
+// and a copy in /usr/bin run once by root must not become every user's settings folder.
+TEST(SettingsFolderTest, AnExecutableFolderOfTheSystemOrOfAnotherUserIsNotTaken) {
+  TempFolder root;
+  const std::string exe = root.file("bin/");
+  const std::string xdg = root.file("xdg");
+  const std::string home = root.file("home");
+  const long long me = ::geteuid();
+  constexpr uid_t kOther = 65534;
+  const bool asRoot = me == 0;  // only root can give files away
+  enum Content { Empty, ConfigFile };
+  const struct {
+    const char* name;
+    bool needsRoot;
+    mode_t mode;
+    Content content;
+    long long folderOwner;  // -1: the running user
+    long long configOwner;
+    long long runningUid;
+    std::string expected;
+  } cases[] = {
+      {"writable only because the user is root", true, 0755, Empty, kOther, -1, 0, xdg + "/dock/"},
+      {"owned by another user, writable by all", false, 0777, Empty, -1, -1, me + 1, xdg + "/dock/"},
+      {"owned by another user, with its config.ini", false, 0555, ConfigFile, -1, -1, me + 1, xdg + "/dock/"},
+      {"own read-only folder, config.ini of another user", true, 0555, ConfigFile, -1, kOther, me, xdg + "/dock/"},
+      {"own read-only folder, own config.ini", false, 0555, ConfigFile, -1, -1, me, exe},
+      {"own writable folder", false, 0755, Empty, -1, -1, me, exe},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsRoot && !asRoot) continue;
+    std::filesystem::remove_all(exe);
+    std::filesystem::create_directory(exe);
+    if (c.content == ConfigFile) root.Write("bin/config.ini", "[button0]\n");
+    if (c.configOwner >= 0) {
+      ASSERT_EQ(::chown((exe + "config.ini").c_str(), static_cast<uid_t>(c.configOwner), -1), 0);
+    }
+    if (c.folderOwner >= 0) {
+      ASSERT_EQ(::chown(exe.c_str(), static_cast<uid_t>(c.folderOwner), -1), 0);
+    }
+    ASSERT_EQ(::chmod(exe.c_str(), c.mode), 0);
+    EXPECT_EQ(ChooseSettingsFolder({exe, xdg, home, c.runningUid}), c.expected);
+    ASSERT_EQ(::chmod(exe.c_str(), 0755), 0);
+  }
+  // The system's folders, whoever owns and may write them, also with a settings file there.
+  for (const std::string folder : {"/usr/bin/", "/usr/local/bin/", "/bin/", "/sbin/", "/opt/", "/snap/dock/"}) {
+    SCOPED_TRACE(folder);
+    struct stat st{};
+    const long long owner = ::stat(folder.c_str(), &st) == 0 ? st.st_uid : me;
+    EXPECT_EQ(ChooseSettingsFolder({folder, xdg, home, owner}), xdg + "/dock/");
+  }
 }
 
 TEST(SettingsFolderTest, TheRunningProgramsPlacesComeFromItsFolderAndEnvironment) {

@@ -318,23 +318,4 @@ TEST_F(ShellOpenTest, OpenGoesToTheDesktopAsPlannedAndNothingForMissingItems) {
   EXPECT_EQ(desktop().Spawns()[1].Args, std::vector<std::string>{dir.file("a b.png")});
 }
 
-TEST(CopyFileTest, CopiesOverwritesOnlyWhenAllowedAndFailsCleanly) {
-  TempFolder dir;
-  dir.Write("src.png", "new content");
-  dir.Write("dst.png", "old");
-  EXPECT_FALSE(CopyFileA(dir.file("src.png"), dir.file("dst.png"), true));
-  EXPECT_EQ(dir.Read("dst.png"), "old");
-  EXPECT_TRUE(CopyFileA(dir.file("src.png"), dir.file("dst.png"), false));
-  EXPECT_EQ(dir.Read("dst.png"), "new content");
-  EXPECT_TRUE(CopyFileA(dir.file("src.png"), dir.file("fresh.png"), true));
-  EXPECT_EQ(dir.Read("fresh.png"), "new content");
-
-  EXPECT_FALSE(CopyFileA(dir.file("missing.png"), dir.file("x.png"), false));
-  EXPECT_FALSE(dir.Exists("x.png"));
-  EXPECT_FALSE(CopyFileA(dir.file("src.png"), dir.file("src.png"), false)) << "onto itself";
-  EXPECT_EQ(dir.Read("src.png"), "new content");
-  EXPECT_FALSE(CopyFileA(dir.path(), dir.file("folder-copy"), false)) << "a folder";
-  EXPECT_FALSE(CopyFileA(dir.file("src.png"), dir.file("no/such/folder/x.png"), false));
-}
-
 }  // namespace
