@@ -2,11 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
 
 #include "app/unit2.h"
+#include "resources/builtin_pictures.h"
 #include "imaging/bitmaps32_list.h"
 #include "imaging/load_from_file.h"
 #include "layers/image_layer_control.h"
@@ -164,6 +166,8 @@ void TForm1::WriteConfig() {
 }
 
 void TForm1::FormShow(platform::TObject*) {
+  LayerForm1->OnScaleChange = platform::TNotifyEvent([this](platform::TObject* s) { LayerForm1ScaleChange(s); });
+  LayerForm1ScaleChange(LayerForm1);
   LayerForm1->SetFormNormalState(layers::fsLeft);
   ImageLayerControl1->Effect()->SetImage(1);  // collapsed: the narrow strip
   ApplyConfig();
@@ -187,15 +191,39 @@ void TForm1::LoadPictures() {
   Bitmaps32List2->Images()->Clear();
   for (const TButtonSettings& b : FButtons) {
     imaging::TBitmap32Item* item = Bitmaps32List2->Images()->Add();
-    if (const std::optional<std::string> path = PicturePath(b.Picture.str())) LoadPictureFile(*item->Bitmap32(), *path);
+    const double largest = std::max({1.0f, b.Normal_state, b.Elevated_state, b.Raised_state}) * LayerForm1->Scale();
+    if (const std::optional<std::string> path = PicturePath(b.Picture.str()))
+      LoadPictureFile(*item->Bitmap32(), *path, largest);
   }
 }
 
-void TForm1::LoadPictureFile(imaging::TBitmap32& Bitmap, const std::string& Path) {
+void TForm1::LoadPictureFile(imaging::TBitmap32& Bitmap, const std::string& Path, double LargestZoom) {
   if (!IsRegularFile(Path)) return;
   std::unique_ptr<platform::graphics::Image> image;
-  if (!imaging::LoadFromFile(image, Path)) return;
+  bool vector = false;
+  if (!imaging::LoadFromFile(image, Path, 1.0, vector)) return;
+  const int own = image ? std::max(image->Width(), image->Height()) : 0;
+  const int logical = std::min(own, PictureSide);
+  if (vector && own > 0) {
+    // Rendered once at the size the largest zoom shows, never a smaller rendering scaled up.
+    const double render = logical * LargestZoom / own;
+    std::unique_ptr<platform::graphics::Image> sharp;
+    bool again = false;
+    if (render != 1.0 && imaging::LoadFromFile(sharp, Path, render, again) && sharp && sharp->Width() > 0)
+      image = std::move(sharp);
+  }
   Bitmap.AssignImage(image.get());
+  const int pixels = std::max(Bitmap.Width(), Bitmap.Height());
+  if (logical > 0 && pixels != logical) Bitmap.SetDensity(static_cast<double>(pixels) / logical);
+}
+
+void TForm1::LayerForm1ScaleChange(platform::TObject*) {
+  const double scale = LayerForm1->Scale();
+  if (scale == FPicturesScale) return;
+  builtin_pictures::DrawBuiltinPictures(*Bitmaps32List1, scale);
+  FPicturesScale = scale;
+  // Scalable pictures are rendered for the screen: again for the new one.
+  if (Bitmaps32List2->Images()->Count() > 0) LoadPictures();
 }
 
 void TForm1::LayerForm1ChangeCurrentControl(platform::TObject*) {

@@ -59,6 +59,8 @@ class TForm1 : public platform::TForm {
                                  int X, int Y);
   void Button1Click(platform::TObject* Sender);
   void Close1Click(platform::TObject* Sender);
+  // The window is on a screen of another scale: the built-in pictures are drawn for it.
+  void LayerForm1ScaleChange(platform::TObject* Sender);
 
   void ReadConfig();
   void WriteConfig();
@@ -67,7 +69,12 @@ class TForm1 : public platform::TForm {
   // Rebuilds Bitmaps32List2 with the six pictures from the picture folder.
   void LoadPictures();
   // Loads one picture file into `Bitmap`; a missing or unreadable file leaves it as it is.
-  static void LoadPictureFile(imaging::TBitmap32& Bitmap, const std::string& Path);
+  // Its logical size is its own, but a picture larger than PictureSide on its longer side
+  // stands for one of PictureSide (its extra pixels keep zooms sharp on screens of a higher
+  // scale). A scalable picture (SVG) is rendered at LargestZoom device pixels per logical
+  // pixel, the most a button shows it at, and every zoom step resamples that.
+  static void LoadPictureFile(imaging::TBitmap32& Bitmap, const std::string& Path, double LargestZoom = 1.0);
+  static constexpr int PictureSide = 100;
 
   // The settings folder (platform/runtime/settings_folder.h) + "config.ini".
   static std::string ConfigFileName();
@@ -78,6 +85,7 @@ class TForm1 : public platform::TForm {
   static std::optional<std::string> PicturePath(const std::string& Picture);
 
   std::array<TButtonSettings, ButtonCount> FButtons{};
+  double FPicturesScale = 1.0;  // the scale Bitmaps32List1 is drawn at (the stored form's: 1)
   layers::TStretchButtonLayerControl* FNeighbour1 = nullptr;
   layers::TStretchButtonLayerControl* FNeighbour2 = nullptr;
 };

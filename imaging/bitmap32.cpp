@@ -35,13 +35,17 @@ void TBitmap32::Changed() {
 
 void TBitmap32::AssignImage(const gfx::Image* Image) {
   if (!Image) return;
+  FDensity = 1.0;
   CloneImage32(*Image, *this);
   Changed();
 }
 
 void TBitmap32::Assign(const platform::TPersistent* Source) {
   if (!Source) throw platform::EConvertError::CannotAssign("nil", "TBitmap32");
-  if (const auto* bitmap = dynamic_cast<const TBitmap32*>(Source)) CloneBitmap32(*bitmap, *this);
+  if (const auto* bitmap = dynamic_cast<const TBitmap32*>(Source)) {
+    FDensity = bitmap->FDensity;
+    CloneBitmap32(*bitmap, *this);
+  }
 }
 
 bool TBitmap32::IsTransparent(int X, int Y) {

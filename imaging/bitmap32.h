@@ -50,6 +50,11 @@ class TBitmap32 : public platform::TPersistent {
   // True when (X, Y) lies in the image and that pixel's alpha is 0.
   bool IsTransparent(int X, int Y);
   TImageRect ImageRect() const { return {0, 0, FWidth, FHeight}; }
+  // Pixels per logical pixel: a picture drawn for a screen of scale 2, or a large picture
+  // that stands for a smaller one, has more pixels than the size it is shown at. 1 for a new
+  // picture and after AssignImage; Assign copies it. Never stored.
+  double Density() const { return FDensity; }
+  void SetDensity(double Value) { FDensity = Value > 0 ? Value : 1.0; }
   platform::TRect BoundsRect() const { return {0, 0, FWidth, FHeight}; }
 
   void DefineProperties(platform::TFiler& Filer) override;
@@ -66,6 +71,7 @@ class TBitmap32 : public platform::TPersistent {
   std::unique_ptr<platform::graphics::Image> FImage;
   int FWidth = 0;
   int FHeight = 0;
+  double FDensity = 1.0;
 };
 
 // Copies the (SrcX, SrcY, SrcWidth, SrcHeight) part of Source into DestRect of Dest,

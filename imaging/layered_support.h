@@ -7,8 +7,9 @@
 
 namespace imaging {
 
+// `scale`: device pixels per logical pixel of the picture (platform/windows/layered_window.h).
 using TUpdateLayeredWindow = bool (*)(platform::HWND wnd, const std::uint8_t* bgra, int width, int height,
-                                      int stride, std::uint8_t constantAlpha);
+                                      int stride, std::uint8_t constantAlpha, double scale);
 
 // Null until LoadUpdateLayeredWindow has found the update; never reset.
 extern TUpdateLayeredWindow UpdateLayeredWindow;

@@ -12,4 +12,13 @@ bool LoadFromFile(std::unique_ptr<platform::graphics::Image>& GPBitmap, const st
   });
 }
 
+bool LoadFromFile(std::unique_ptr<platform::graphics::Image>& GPBitmap, const std::string& FileName, double VectorScale,
+                  bool& IsVector) {
+  IsVector = false;
+  return Logged("LoadFromFile(GPBitmap: TGPBitmap; FileName: String) ", [&] {
+    GPBitmap = platform::graphics::DecodeImageFromFile(FileName, nullptr, {VectorScale, &IsVector});
+    return true;
+  });
+}
+
 }  // namespace imaging

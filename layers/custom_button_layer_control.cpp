@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "imaging/raster.h"
+#include "layers/layer_form.h"
 
 namespace layers {
 
@@ -76,6 +77,9 @@ bool TCustomButtonLayerControl::DrawImage(const imaging::TBitmap32& Source, imag
     // 64-bit: a stored DownSize may be anything; CalcImageRects saturates what lies beyond.
     shift = {static_cast<int>(std::clamp<std::int64_t>(std::int64_t{FDownSize} * direction.X, INT32_MIN, INT32_MAX)),
              static_cast<int>(std::clamp<std::int64_t>(std::int64_t{FDownSize} * direction.Y, INT32_MIN, INT32_MAX))};
+    // The press moves the picture by logical pixels.
+    if (LayerForm()) shift = {platform::DeviceCoordinate(shift.X, LayerForm()->Scale()),
+                              platform::DeviceCoordinate(shift.Y, LayerForm()->Scale())};
   }
   platform::TRect dest, source;
   CalcImageRects(dest, source, shift.X, shift.Y, Source);

@@ -103,12 +103,17 @@ bool TCustomLayerControl::DrawImage(const imaging::TBitmap32& Source, imaging::T
   return imaging::DrawAlphaBlend32(Source, Dest, source, dest);
 }
 
+platform::TRect TCustomLayerControl::DeviceBounds() const {
+  return FLayerForm ? FLayerForm->DeviceRect(BoundsRect()) : BoundsRect();
+}
+
 void TCustomLayerControl::CalcImageRects(platform::TRect& Dest, platform::TRect& Source, int ShiftX, int ShiftY,
                                          const imaging::TBitmap32& Picture) const {
   const int w = Picture.Width();
   const int h = Picture.Height();
   Source = {0, 0, w, h};
-  const platform::TPoint at = ImageStatePosition(FImageState, Width(), Height(), w, h);
+  const platform::TRect device = DeviceBounds();
+  const platform::TPoint at = ImageStatePosition(FImageState, device.Width(), device.Height(), w, h);
   const std::int64_t left = std::int64_t{at.X} + ShiftX;
   const std::int64_t top = std::int64_t{at.Y} + ShiftY;
   Dest = {Saturated(left), Saturated(top), Saturated(left + w), Saturated(top + h)};
@@ -140,7 +145,18 @@ void TCustomLayerControl::DoneEffect(TEffectObject*) {}
 
 bool TCustomLayerControl::IsTransparentPoint(int X, int Y) {
   if (!ClientRect().Contains({X, Y})) return false;
-  return FLayerBitmap->IsTransparent(X, Y);
+  if (!FLayerForm || FLayerForm->Scale() == 1.0) return FLayerBitmap->IsTransparent(X, Y);
+  // The device pixels under the logical one: the X server takes the mouse by device pixel,
+  // so a logical pixel with any of them shown is shown.
+  const platform::TRect origin = DeviceBounds();
+  const platform::TRect span = FLayerForm->DeviceRect({Left() + X, Top() + Y, Left() + X + 1, Top() + Y + 1});
+  for (int y = span.Top; y < span.Bottom; ++y)
+    for (int x = span.Left; x < span.Right; ++x) {
+      const int bx = x - origin.Left, by = y - origin.Top;
+      // Beyond the picture counts as shown, as at scale 1.
+      if (!FLayerBitmap->IsTransparent(bx, by)) return false;
+    }
+  return true;
 }
 
 bool TCustomLayerControl::HitTest(TCustomLayerForm*, platform::TPoint APoint) {
@@ -152,7 +168,7 @@ void TCustomLayerControl::Paint() {
   if (!FLayerForm || !FLayerForm->Active() || !Visible()) return;
   const imaging::TBitmap32& picture = *FLayerBitmap;
   if (picture.Width() <= 0 || picture.Height() <= 0) return;
-  imaging::DrawAlphaBlend32(picture, FLayerForm->Surface(), picture.BoundsRect(), BoundsRect(), FAlphaValue);
+  imaging::DrawAlphaBlend32(picture, FLayerForm->Surface(), picture.BoundsRect(), DeviceBounds(), FAlphaValue);
 }
 
 void TCustomLayerControl::SetAlphaValue(std::uint8_t Value) {

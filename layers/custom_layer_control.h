@@ -57,18 +57,23 @@ class TCustomLayerControl : public platform::TGraphicControl {
   virtual void InitEffect(TEffectObject* AEffectObject);
   virtual bool DoPaintEffect(TEffectObject* AEffectObject);
   virtual void DoneEffect(TEffectObject* AEffectObject);
-  // Control-relative: true when (X, Y) lies in the control and LayerBitmap's pixel there has alpha 0.
+  // Control-relative logical point: true when (X, Y) lies in the control and every device
+  // pixel of LayerBitmap under that logical pixel has alpha 0.
   virtual bool IsTransparentPoint(int X, int Y);
   // Host client point inside the bounds (right and bottom exclusive) of a visible control,
   // and with EnableAlpha not over a transparent pixel. Enabled plays no part.
   virtual bool HitTest(TCustomLayerForm* ALayerForm, platform::TPoint APoint);
-  // Blends LayerBitmap into the form's Surface at the control's bounds with AlphaValue
-  // (stretched when its size differs), while the form is active and the control visible.
+  // Blends LayerBitmap into the form's Surface at DeviceBounds with AlphaValue (stretched
+  // when its size differs), while the form is active and the control visible.
   virtual void Paint();
 
-  // Anchors Picture in the control by ImageState, moved by (ShiftX, ShiftY): Source is all
-  // of the picture, Dest where it lands (never scaled; parts outside the control are left
-  // for the drawing to clip). Coordinates beyond the integer range saturate.
+  // Where the control's picture lies on the layer form's surface: its bounds in device
+  // pixels (its bounds, without a form). LayerBitmap is drawn at this size.
+  platform::TRect DeviceBounds() const;
+  // Anchors Picture in the control's device rectangle by ImageState, moved by (ShiftX,
+  // ShiftY) device pixels: Source is all of the picture, Dest where it lands (never scaled;
+  // parts outside the control are left for the drawing to clip). Coordinates beyond the
+  // integer range saturate.
   void CalcImageRects(platform::TRect& Dest, platform::TRect& Source, int ShiftX, int ShiftY,
                       const imaging::TBitmap32& Picture) const;
   // Opens PopupMenu at the cursor's screen position for this control, when there is a menu,

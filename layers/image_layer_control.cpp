@@ -59,7 +59,8 @@ void TCustomImageLayerControl::StartEffect() {
   FEffect->Animated = FEffect->Effect();
 
   imaging::TBitmap32& picture = FEffect->NewPicture();
-  picture.SetSize(Width(), Height());
+  const platform::TRect device = DeviceBounds();
+  picture.SetSize(device.Width(), device.Height());
   const int index = FEffect->ImageIndex;
   if (Images() && index >= 0 && index < Images()->Images()->Count())
     DrawImage(*Images()->GetBitmap(index), picture);
@@ -71,8 +72,9 @@ void TCustomImageLayerControl::StartEffect() {
 
 void TCustomImageLayerControl::InitEffect(TEffectObject* AEffectObject) {
   AEffectObject->WorkBitmap = std::make_unique<imaging::TBitmap32>();
-  AEffectObject->WorkBitmap->SetSize(Width(), Height());
-  AEffectObject->Bounds = ClientRect();
+  const platform::TRect device = DeviceBounds();
+  AEffectObject->WorkBitmap->SetSize(device.Width(), device.Height());
+  AEffectObject->Bounds = {0, 0, device.Width(), device.Height()};
   AEffectObject->StepFunction = FEffect->Curve();
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "imaging/layered_support.h"
 #include "imaging/raster.h"
@@ -174,7 +175,33 @@ void TCustomLayerForm::Loaded() {
   if (IsDesigning() || !FHostForm || FHostForm->IsDesigning()) return;
   FActive = true;
   FNormalPos = {FHostForm->Left(), FHostForm->Top()};
-  FSurface->SetSize(FHostForm->ClientWidth(), FHostForm->ClientHeight());
+  SetClientSize({FHostForm->ClientWidth(), FHostForm->ClientHeight()});
+  // The controls loaded before the form drew themselves at scale 1.
+  CheckScale();
+  RequestRedraw();
+}
+
+void TCustomLayerForm::SetClientSize(platform::TPoint Size) {
+  FClientSize = Size;
+  FSurface->SetSize(platform::DeviceCoordinate(Size.X, FScale), platform::DeviceCoordinate(Size.Y, FScale));
+}
+
+void TCustomLayerForm::CheckScale() {
+  if (!FActive) return;
+  const double scale = platform::WindowScale(HostHandle());
+  if (scale == FScale) return;
+  FScale = scale;
+  if (FDisplayState == TDisplayState::Normal) SetClientSize(FClientSize);
+  OnScaleChange(this);
+  // Every picture is drawn anew at the new scale, from a clear one of the new size (a fade
+  // keeps the size its picture has); by index, the size read anew (a handler may remove
+  // controls).
+  for (std::size_t i = 0; i < FLinks.size(); ++i)
+    if (TCustomLayerControl* control = FLinks[i]->Control) {
+      const platform::TRect device = control->DeviceBounds();
+      control->LayerBitmap().SetSize(device.Width(), device.Height());
+      control->StartEffect();
+    }
   RequestRedraw();
 }
 
@@ -277,11 +304,15 @@ void TCustomLayerForm::RequestEffectStep() {
 }
 
 void TCustomLayerForm::Redraw() {
+  CheckScale();
   imaging::TBitmap32& surface = *FSurface;
   if (FDisplayState == TDisplayState::Normal) {
     imaging::FillColorA32(surface, 0, 0);
   } else if (FImages && FImageMinimize >= 0 && FImageMinimize < FImages->Images()->Count()) {
+    // The window takes the picture's size: its pixels are the screen's.
     imaging::CloneBitmap32(*FImages->GetBitmap(FImageMinimize), surface);
+    FClientSize = {static_cast<int>(std::lround(surface.Width() / FScale)),
+                   static_cast<int>(std::lround(surface.Height() / FScale))};
   }
 
   const platform::HWND wnd = HostHandle();
@@ -297,7 +328,7 @@ void TCustomLayerForm::Redraw() {
   g_size = {surface.Width(), surface.Height()};
   if (imaging::Clone32(surface, FPresentBitmap) && imaging::UpdateLayeredWindow)
     imaging::UpdateLayeredWindow(wnd, FPresentBitmap.Data(), g_size.cx, g_size.cy, FPresentBitmap.Stride(),
-                                 g_blend.SourceConstantAlpha);
+                                 g_blend.SourceConstantAlpha, FScale);
 }
 
 }  // namespace layers

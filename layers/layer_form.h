@@ -28,6 +28,7 @@
 #include "platform/components/form.h"
 #include "platform/components/icon.h"
 #include "platform/graphics/device_bitmap32.h"
+#include "platform/windows/device_scale.h"
 #include "platform/windows/tray_icon.h"
 
 namespace layers {
@@ -83,12 +84,23 @@ class TCustomLayerForm : public platform::TComponent {
   void SetMagneticSize(std::int32_t Value);
 
   platform::TNotifyEvent OnChangeCurrentControl;
+  // The host window came onto a screen of another scale: every control draws itself anew at
+  // the new Scale (their runs restart) after this event, in which the owner may redraw the
+  // pictures it draws for the screen.
+  platform::TNotifyEvent OnScaleChange;
   platform::TNotifyEvent OnClick;
   platform::TNotifyEvent OnDblClick;
 
   // --- state read by the controls and by tests ---
   bool Active() const { return FActive; }
+  // The frame in device pixels: the host's client size times Scale.
   imaging::TBitmap32& Surface() { return *FSurface; }
+  // Device pixels per logical pixel of the screen the host window is on. Controls draw their
+  // pictures at DeviceRect of their bounds; every other geometry stays logical.
+  double Scale() const { return FScale; }
+  platform::TRect DeviceRect(const platform::TRect& R) const { return platform::DeviceRect(R, FScale); }
+  // The host's client size in logical pixels.
+  platform::TPoint ClientSize() const { return FClientSize; }
   TEffectList* EffectList() const { return FEffectList.get(); }
   const std::vector<TLayerFormLink*>& Links() const { return FLinks; }
   TCustomLayerControl* CurrentControl() const { return FCurrentControl; }
@@ -164,6 +176,10 @@ class TCustomLayerForm : public platform::TComponent {
 
  private:
   void TearDown() noexcept;
+  // The host's client size in logical pixels; the surface follows at the current scale.
+  void SetClientSize(platform::TPoint Size);
+  // Takes the host window's scale; on a change the controls draw themselves anew.
+  void CheckScale();
   platform::HWND HostHandle() const;
   void MouseMove(const platform::TMessage& Message);
   void MouseButton(const platform::TMessage& Message);
@@ -180,6 +196,8 @@ class TCustomLayerForm : public platform::TComponent {
 
   std::uint8_t FAlphaValue = 255;
   std::unique_ptr<imaging::TBitmap32> FSurface;
+  double FScale = 1.0;
+  platform::TPoint FClientSize;
   std::vector<TLayerFormLink*> FLinks;
   TCustomLayerControl* FCurrentControl = nullptr;
   unsigned FCurrentChange = 0;  // counts SetCurrentControl calls, to notice a nested one

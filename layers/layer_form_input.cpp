@@ -176,7 +176,7 @@ void TCustomLayerForm::MagneticMove(const TMessage& Message) {
   int x = platform::LoWordSigned(Message.LParam);
   int y = platform::HiWordSigned(Message.LParam);
   (minimized ? FMinimizedPos : FNormalPos) = {x, y};
-  SnapToEdges(x, y, FSurface->Width(), FSurface->Height());
+  SnapToEdges(x, y, FClientSize.X, FClientSize.Y);
   // Each move comes back here, nested, and is remembered and snapped in its turn.
   FHostForm->SetLeft(x);
   FHostForm->SetTop(y);
@@ -211,17 +211,19 @@ void TCustomLayerForm::ScreensChanged() {
       platform::MonitorFromWindow(wnd, platform::MONITOR_DEFAULTTONULL) == 0) {
     const platform::TRect work = PlacementWorkArea(wnd);
     TPoint& pos = minimized ? FMinimizedPos : FNormalPos;
-    pos.X = std::max(work.Left, std::min(pos.X, work.Right - FSurface->Width()));
-    pos.Y = std::max(work.Top, std::min(pos.Y, work.Bottom - FSurface->Height()));
+    pos.X = std::max(work.Left, std::min(pos.X, work.Right - FClientSize.X));
+    pos.Y = std::max(work.Top, std::min(pos.Y, work.Bottom - FClientSize.Y));
   }
+  // Moved to a screen of another scale, or the screen's scale changed.
+  CheckScale();
   RequestReposition();
 }
 
 void TCustomLayerForm::Reposition() {
   if (!FActive || !FHostForm) return;
   const platform::TRect work = PlacementWorkArea(HostHandle());
-  const int W = FSurface->Width();
-  const int H = FSurface->Height();
+  const int W = FClientSize.X;
+  const int H = FClientSize.Y;
   const bool minimized = FDisplayState == TDisplayState::Minimized;
   const TPoint at = FormStatePosition(minimized ? FFormMinimizedState : FFormNormalState, work, W, H,
                                       minimized ? FMinimizedPos : FNormalPos);

@@ -58,7 +58,7 @@ void TCustomLayerForm::ShowHostForm() {
   FHostForm->SetWindowState(platform::wsNormal);
 }
 
-void TCustomLayerForm::RecordNormalSize() { FNormalSize = {FSurface->Width(), FSurface->Height()}; }
+void TCustomLayerForm::RecordNormalSize() { FNormalSize = FClientSize; }
 
 void TCustomLayerForm::Minimize() {
   if (FDisplayState == TDisplayState::Minimized) return;
@@ -72,7 +72,7 @@ void TCustomLayerForm::RestoreFromTray() {
   FDisplayState = TDisplayState::Normal;
   if (FHostForm) FMinimizedPos = {FHostForm->Left(), FHostForm->Top()};
   // Nothing recorded: the surface still has the size it had before the window went away.
-  if (FNormalSize.X > 0 && FNormalSize.Y > 0) FSurface->SetSize(FNormalSize.X, FNormalSize.Y);
+  if (FNormalSize.X > 0 && FNormalSize.Y > 0) SetClientSize(FNormalSize);
   SetIconVisible(false);
   RequestReposition();
   RequestRedraw();

@@ -1,6 +1,7 @@
 #include "layers/stretch_button_layer_control.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -87,20 +88,27 @@ void TCustomStretchButtonLayerControl::InitEffect(TEffectObject* AEffectObject) 
 
 void TCustomStretchButtonLayerControl::DoneEffect(TEffectObject*) {}
 
-platform::TPoint TCustomStretchButtonLayerControl::ScaledSize(int w, int h, float Scale, TStretchDirection Direction) {
+platform::TPoint TCustomStretchButtonLayerControl::ScaledSize(int w, int h, float Scale, TStretchDirection Direction,
+                                                              double DeviceScale) {
   // The product of an integer and a single is exact in extended precision; nearbyint rounds
   // it in the default mode, to nearest with ties to even. The error names the side, not the
   // factor, which changes with every step of a zoom: the log drops a message only when it
-  // repeats the one before, so a failing zoom would otherwise add a line per frame.
-  const auto side = [Scale](int n) {
-    const long double v = std::nearbyint(static_cast<long double>(n) * Scale);
+  // repeats the one before, so a failing zoom would otherwise add a line per frame. At
+  // device scale 1 the product is the same as without it.
+  const auto side = [Scale, DeviceScale](int n) {
+    const long double product = static_cast<long double>(n) * Scale;
+    const long double v = std::nearbyint(DeviceScale == 1.0 ? product : product * DeviceScale);
     if (!(v >= 0 && v <= std::numeric_limits<int>::max()))
       throw platform::Exception("Scaled size out of range: a side of " + std::to_string(n) + " pixels");
     return static_cast<int>(v);
   };
+  const auto unzoomed = [DeviceScale](int n) {
+    return DeviceScale == 1.0 ? n : static_cast<int>(std::clamp<long double>(
+                                        std::nearbyint(static_cast<long double>(n) * DeviceScale), 0, INT_MAX));
+  };
   switch (Direction) {
-    case sdVertically: return {w, side(h)};
-    case sdHorizontally: return {side(w), h};
+    case sdVertically: return {unzoomed(w), side(h)};
+    case sdHorizontally: return {side(w), unzoomed(h)};
     case sdCenter:
     default: return {side(w), side(h)};
   }
@@ -131,11 +139,15 @@ void TCustomStretchButtonLayerControl::PaintZoomStep(TEffectObject& Run, bool& R
   }
   e.CurrentScale = scale;
   const imaging::TBitmap32& picture = *images->GetBitmap(index);
-  const platform::TPoint size = ScaledSize(picture.Width(), picture.Height(), scale, e.StretchDirection());
-  // Scaled anew from the source every step, never from the last step's result.
+  // The picture's logical size times the zoom times the screen's scale, in device pixels.
+  const double deviceScale = form ? form->Scale() : 1.0;
+  const platform::TPoint size = ScaledSize(picture.Width(), picture.Height(), scale, e.StretchDirection(),
+                                           deviceScale / picture.Density());
+  // Scaled anew from the whole source every step, never from the last step's result.
   imaging::TBitmap32 scratch;
   imaging::StretchBitmap32(picture, scratch, size.X, size.Y, e.InterpolationStyle());
-  LayerBitmap().SetSize(Width(), Height());
+  const platform::TRect device = DeviceBounds();
+  LayerBitmap().SetSize(device.Width(), device.Height());
   DrawImage(scratch, LayerBitmap());
   // At design time the own canvas would be repainted here; no designer exists.
 }

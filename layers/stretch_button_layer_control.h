@@ -33,9 +33,12 @@ class TCustomStretchButtonLayerControl : public TCustomButtonLayerControl {
   bool DoPaintEffect(TEffectObject* AEffectObject) override;
   void DoneEffect(TEffectObject* AEffectObject) override;
 
-  // The drawn size of a w x h picture at `Scale`: the scaled sides rounded to nearest, ties
-  // to even. Fails when a side does not fit an integer.
-  static platform::TPoint ScaledSize(int w, int h, float Scale, TStretchDirection Direction);
+  // The drawn size of a w x h picture at `Scale`, in device pixels when `DeviceScale` gives
+  // the device pixels per pixel of the picture (the screen's scale over the picture's
+  // density): the scaled sides rounded to nearest, ties to even. Fails when a side does not
+  // fit an integer.
+  static platform::TPoint ScaledSize(int w, int h, float Scale, TStretchDirection Direction,
+                                     double DeviceScale = 1.0);
 
  private:
   // Steps 1 and 2 of a zoom step; `Result` holds the answer as soon as it is known.

@@ -2,6 +2,7 @@
 
 #include "layers/layer_form.h"
 #include "platform/components/class_info.h"
+#include "platform/components/font.h"
 
 namespace layers {
 
@@ -57,7 +58,16 @@ void TCustomTextLayerControl::StartEffect() { UpdateLayer(); }
 void TCustomTextLayerControl::Paint() {
   TCustomLayerForm* form = LayerForm();
   if (!form || !form->Active() || !Visible()) return;
-  imaging::DrawString(form->Surface(), Caption(), *Font(), FAlignment, FLayout, FTextRendering, BoundsRect(),
+  if (form->Scale() == 1.0) {
+    imaging::DrawString(form->Surface(), Caption(), *Font(), FAlignment, FLayout, FTextRendering, BoundsRect(),
+                        AlphaValue());
+    return;
+  }
+  // Rendered at the screen's resolution: the font's height in device pixels.
+  platform::TFont font;
+  font.Assign(Font());
+  font.SetHeight(platform::DeviceCoordinate(Font()->Height(), form->Scale()));
+  imaging::DrawString(form->Surface(), Caption(), font, FAlignment, FLayout, FTextRendering, DeviceBounds(),
                       AlphaValue());
 }
 

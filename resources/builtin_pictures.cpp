@@ -1,7 +1,9 @@
 #include "resources/builtin_pictures.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <numeric>
 #include <vector>
 
 namespace builtin_pictures {
@@ -16,6 +18,24 @@ constexpr int kSamples = kGrid * kGrid;
 
 struct Rgb {
   int R, G, B;
+};
+
+// A screen's scale as a fraction, so that every machine computes the same shapes: sizes and
+// shapes are scaled, colours are sampled at the logical pixel under each device pixel.
+struct Ratio {
+  int Num = 1, Den = 1;
+  explicit Ratio(double scale) {
+    Num = static_cast<int>(std::lround(std::clamp(scale, 0.25, 16.0) * 20));
+    Den = 20;
+    const int g = std::gcd(Num, Den);
+    Num /= g, Den /= g;
+  }
+  // Sixteenths (or any measure) scaled.
+  int Of(int v) const { return static_cast<int>(static_cast<std::int64_t>(v) * Num / Den); }
+  // A size in pixels scaled, rounded to nearest.
+  int Size(int pixels) const { return static_cast<int>((static_cast<std::int64_t>(pixels) * Num * 2 + Den) / (2 * Den)); }
+  // The logical pixel a device pixel lies in.
+  int Logical(int device) const { return static_cast<int>(static_cast<std::int64_t>(device) * Den / Num); }
 };
 
 // Straight interpolation from `a` to `b` at t / den, rounded to nearest.
@@ -70,7 +90,7 @@ void Store(imaging::TBitmap32& bitmap, int x, int y, Rgb c, int a) {
 
 // Draws nested bands, outermost first, into a fresh picture of the given size; every pixel
 // is written, so those outside the first band are exactly transparent black.
-void DrawBands(imaging::TBitmap32& bitmap, int width, int height, const std::vector<Band>& bands) {
+void DrawBands(imaging::TBitmap32& bitmap, int width, int height, const std::vector<Band>& bands, const Ratio& scale) {
   bitmap.SetSize(width, height);
   std::vector<int> cover(bands.size() + 1);
   for (int y = 0; y < height; ++y)
@@ -83,7 +103,7 @@ void DrawBands(imaging::TBitmap32& bitmap, int width, int height, const std::vec
       for (std::size_t k = 0; k < bands.size(); ++k) {
         const int w = (cover[k] - cover[k + 1]) * bands[k].Alpha;
         if (w <= 0) continue;
-        const Rgb c = bands[k].Paint(x, y);
+        const Rgb c = bands[k].Paint(scale.Logical(x), scale.Logical(y));
         a += w;
         r += w * c.R;
         g += w * c.G;
@@ -125,10 +145,12 @@ Rgb BarRim(int, int) { return {58, 34, 18}; }
 
 // The bar covers columns [0, right) and rows [top, bottom). Its left side lies beyond the
 // picture, so the screen edge shows no rim and no rounded corners.
-void DrawBar(imaging::TBitmap32& bitmap, int right, int top, int bottom, int radius) {
-  const RoundRect outer{-Px(radius + 2), Px(top), Px(right), Px(bottom), Px(radius)};
-  DrawBands(bitmap, 100, kPanelHeight,
-            {{outer, 248, BarRim}, {outer.Inset(Px(1)), 238, BarHighlight}, {outer.Inset(Px(2) + 8), 226, BarBody}});
+void DrawBar(imaging::TBitmap32& bitmap, int right, int top, int bottom, int radius, const Ratio& r) {
+  const RoundRect outer{-r.Of(Px(radius + 2)), r.Of(Px(top)), r.Of(Px(right)), r.Of(Px(bottom)), r.Of(Px(radius))};
+  DrawBands(bitmap, r.Size(100), r.Size(kPanelHeight),
+            {{outer, 248, BarRim}, {outer.Inset(r.Of(Px(1))), 238, BarHighlight},
+             {outer.Inset(r.Of(Px(2) + 8)), 226, BarBody}},
+            r);
 }
 
 constexpr int kBubbleWidth = 206, kBubbleHeight = 38;
@@ -139,22 +161,29 @@ Rgb BubbleRim(int, int) { return {186, 152, 112}; }
 
 }  // namespace
 
-void DrawWidePanel(imaging::TBitmap32& Bitmap) { DrawBar(Bitmap, kBarWidth, 9, 597, 14); }
+void DrawWidePanel(imaging::TBitmap32& Bitmap, double Scale) { DrawBar(Bitmap, kBarWidth, 9, 597, 14, Ratio(Scale)); }
 
-void DrawNarrowStrip(imaging::TBitmap32& Bitmap) { DrawBar(Bitmap, 19, 12, 596, 8); }
+void DrawNarrowStrip(imaging::TBitmap32& Bitmap, double Scale) { DrawBar(Bitmap, 19, 12, 596, 8, Ratio(Scale)); }
 
-void DrawHintBubble(imaging::TBitmap32& Bitmap) {
-  const RoundRect outer{0, 0, Px(kBubbleWidth), Px(kBubbleHeight), Px(8)};
-  DrawBands(Bitmap, kBubbleWidth, kBubbleHeight,
-            {{outer, 255, BubbleRim}, {outer.Inset(Px(1)), 255, BubbleHighlight}, {outer.Inset(Px(2)), 255, BubbleBody}});
+void DrawHintBubble(imaging::TBitmap32& Bitmap, double Scale) {
+  const Ratio r(Scale);
+  const RoundRect outer{0, 0, r.Of(Px(kBubbleWidth)), r.Of(Px(kBubbleHeight)), r.Of(Px(8))};
+  DrawBands(Bitmap, r.Size(kBubbleWidth), r.Size(kBubbleHeight),
+            {{outer, 255, BubbleRim}, {outer.Inset(r.Of(Px(1))), 255, BubbleHighlight},
+             {outer.Inset(r.Of(Px(2))), 255, BubbleBody}},
+            r);
 }
 
-void DrawBuiltinPictures(imaging::TBitmaps32List& List) {
+void DrawBuiltinPictures(imaging::TBitmaps32List& List, double Scale) {
   imaging::TBitmap32Collection& images = *List.Images();
   images.BeginUpdate();
   images.Clear();
-  void (*const draw[])(imaging::TBitmap32&) = {DrawWidePanel, DrawNarrowStrip, DrawHintBubble};
-  for (auto* d : draw) d(*images.Add()->Bitmap32());
+  void (*const draw[])(imaging::TBitmap32&, double) = {DrawWidePanel, DrawNarrowStrip, DrawHintBubble};
+  for (auto* d : draw) {
+    imaging::TBitmap32& picture = *images.Add()->Bitmap32();
+    d(picture, Scale);
+    picture.SetDensity(static_cast<double>(Ratio(Scale).Num) / Ratio(Scale).Den);
+  }
   images.EndUpdate();
 }
 

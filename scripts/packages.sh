@@ -31,9 +31,10 @@ DOCK_PACKAGE_PACKAGES=(
 DOCK_BENCH_PACKAGES=(
   libbenchmark-dev libpixman-1-dev libstb-dev
 )
-# scripts/footprint: an X server, a compositor, the mouse driver and the maker of the pictures.
+# scripts/footprint: an X server, a compositor, the mouse driver, the maker of the pictures
+# and xrdb (the scale-2 screen).
 DOCK_FOOTPRINT_PACKAGES=(
-  xvfb xcompmgr xdotool imagemagick
+  xvfb xcompmgr xdotool imagemagick x11-xserver-utils
 )
 # scripts/peer-bench: the footprint's tools, the peer dock measured beside ours, a private
 # session bus and the settings tool for its keys, a throwaway GTK 3 program that warms the

@@ -32,13 +32,15 @@ struct TMonitor {
   std::uintptr_t Id = 0;
   TRect Full;
   TRect Work;
+  double Scale = 1.0;  // device pixels per logical pixel of its windows
 };
 
 // A premultiplied B,G,R,A picture handed to the desktop to show as a window's whole content.
 // The constant alpha is already applied.
 struct LayeredFrame {
-  int Width = 0;
+  int Width = 0;   // device pixels
   int Height = 0;
+  double Scale = 1.0;  // device pixels per logical pixel: the window is Width / Scale wide
   std::vector<std::uint8_t> Pixels;  // Width * 4 bytes per row, no padding
   std::uint8_t AlphaAt(int x, int y) const { return Pixels[(static_cast<std::size_t>(y) * Width + x) * 4 + 3]; }
 };
@@ -94,6 +96,9 @@ class Desktop {
   virtual NativeControls& Controls() = 0;
 
   // --- layered windows ---
+  // Device pixels per logical pixel of the screen the window is on (of the primary screen for
+  // a window not shown yet).
+  virtual double WindowScale(HWND /*wnd*/) const { return 1.0; }
   // Whether a window can show a per-pixel-alpha picture at all on this desktop.
   virtual bool LayeredSupported() const = 0;
   // A layered window shows nothing and takes no input until its first present.
@@ -103,8 +108,8 @@ class Desktop {
   // null, and the picture comes in a frame of the caller's. What is written there is
   // presented next.
   virtual LayeredFrame* LayeredBuffer(HWND /*wnd*/, int /*width*/, int /*height*/) { return nullptr; }
-  // Shows `frame` as the whole content of `wnd` at its current position. Pixels of alpha 0
-  // take no mouse input.
+  // Shows `frame` as the whole content of `wnd` at its current position, its device pixels
+  // one for one on the screen. Pixels of alpha 0 take no mouse input.
   virtual bool PresentLayered(HWND wnd, const LayeredFrame& frame) = 0;
   // The screen's refresh interval; presents of one window are paced to it.
   virtual Clock::duration RefreshInterval() const = 0;

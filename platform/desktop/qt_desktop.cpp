@@ -79,6 +79,8 @@ void WatchScreens(QGuiApplication& app) {
   const auto watch = [](QScreen* s) {
     QObject::connect(s, &QScreen::geometryChanged, s, [] { ReportScreens(Change::Monitors); });
     QObject::connect(s, &QScreen::availableGeometryChanged, s, [] { ReportScreens(Change::WorkArea); });
+    // A change of the screen's scale comes with its logical resolution.
+    QObject::connect(s, &QScreen::logicalDotsPerInchChanged, s, [] { ReportScreens(Change::Monitors); });
   };
   for (QScreen* s : QGuiApplication::screens()) watch(s);
   QObject::connect(&app, &QGuiApplication::screenAdded, &app, [watch](QScreen* s) {
@@ -145,10 +147,10 @@ class QtDesktop : public Desktop {
  public:
   QtDesktop(int& argc, char** argv) {
     {
-      // Our choices for Qt, made through its environment and taken back once Qt has read
-      // them: the programs the dock starts get the environment the dock was started with.
-      // Pixel-exact windows: one image pixel is one screen pixel.
-      const ScopedQtChoice scaling("QT_ENABLE_HIGHDPI_SCALING", "0");
+      // Our choice for Qt, made through its environment and taken back once Qt has read it:
+      // the programs the dock starts get the environment the dock was started with. Qt's
+      // scaling stays as the desktop sets it (Xft.dpi, QT_SCALE_FACTOR): the layered
+      // windows draw their pictures at the screen's scale.
       const ScopedQtChoice platform("QT_QPA_PLATFORM", "xcb");
       app_ = std::make_unique<QApplication>(argc, argv);
     }
@@ -275,6 +277,15 @@ class QtDesktop : public Desktop {
       w->raise();
       w->activateWindow();
     }
+  }
+
+  double WindowScale(HWND wnd) const override {
+    const auto it = windows_.find(wnd);
+    if (displayLost_ || it == windows_.end()) {
+      const QScreen* primary = QGuiApplication::primaryScreen();
+      return primary ? primary->devicePixelRatio() : 1.0;
+    }
+    return it->second->devicePixelRatioF();
   }
 
   bool LayeredSupported() const override {

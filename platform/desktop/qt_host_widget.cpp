@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWindow>
+#include <cmath>
 #include <cstring>
 
 #include "platform/windows/mouse_input.h"
@@ -56,6 +58,13 @@ QtHostWidget::QtHostWidget(HWND wnd, const WindowParams& params)
   // The program places its own windows; a dialog comes up where it was put.
   if (!frameless_) setAttribute(Qt::WA_Moved);
   if (frameless_) x11::SkipTaskbar(NativeId());
+  // Moved onto a monitor of another scale: the window system tells the program's windows, as
+  // for any change of the monitors.
+  if (QWindow* native = windowHandle()) {
+    QObject::connect(native, &QWindow::screenChanged, this, [] {
+      if (WindowSystem::Exists()) WindowSystem::Current().ScreensChanged(WindowSystem::ScreenChange::Monitors);
+    });
+  }
 }
 
 void QtHostWidget::SetLayered(bool layered) {
@@ -86,8 +95,13 @@ void QtHostWidget::Present(const LayeredFrame& frame) {
     Buffer(frame.Width, frame.Height);
     std::memcpy(buffer_.Pixels.data(), frame.Pixels.data(), buffer_.Pixels.size());
   }
-  const bool resized = width() != frame.Width || height() != frame.Height;
-  if (resized) resize(frame.Width, frame.Height);
+  buffer_.Scale = frame.Scale;
+  // The picture's pixels are the screen's: Qt draws it one for one at the window's scale.
+  frame_.setDevicePixelRatio(frame.Scale);
+  const int logicalWidth = frame.Scale == 1.0 ? frame.Width : static_cast<int>(std::lround(frame.Width / frame.Scale));
+  const int logicalHeight = frame.Scale == 1.0 ? frame.Height : static_cast<int>(std::lround(frame.Height / frame.Scale));
+  const bool resized = width() != logicalWidth || height() != logicalHeight;
+  if (resized) resize(logicalWidth, logicalHeight);
   // Through shared memory only what changed goes to the X server, without Qt's paint; a
   // frame equal to the one shown costs no more than the comparison. Only under a
   // compositor: without one each change of the cut bounding shape exposes parts of the
@@ -122,7 +136,8 @@ void QtHostWidget::paintEvent(QPaintEvent* event) {
     return;
   }
   // The picture is drawn with its alpha (Source): only what it does not cover is cleared.
-  if (frame_.isNull() || !frame_.rect().contains(event->rect())) p.fillRect(rect(), Qt::transparent);
+  const QRect covered(QPoint(0, 0), frame_.deviceIndependentSize().toSize());
+  if (frame_.isNull() || !covered.contains(event->rect())) p.fillRect(rect(), Qt::transparent);
   if (!frame_.isNull()) p.drawImage(0, 0, frame_);
   // Qt's backing store now decides what the window shows: the next present sends all.
   presenter_.Forget();
@@ -132,8 +147,10 @@ void QtHostWidget::PostMouse(QMouseEvent* event, MouseAction action) {
   MouseInput input;
   input.Action = action;
   input.Button = input.Action == MouseAction::Move ? MouseButton::None : ToButton(event->button());
-  const QPoint p = event->position().toPoint();
-  input.Client = {p.x(), p.y()};
+  // Logical, fractional on a screen of a fractional scale: the logical pixel the device
+  // pixel under the mouse lies in.
+  const QPointF p = event->position();
+  input.Client = {static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y()))};
   input.Keys = KeyFlags(event);
   PostMouseInput(wnd_, input);
   event->accept();

@@ -1,6 +1,8 @@
 #include "platform/desktop/simulated_desktop.h"
 
+#include <cmath>
 #include <stdexcept>
+#include <tuple>
 
 #include "platform/windows/window_system.h"
 
@@ -78,6 +80,14 @@ bool SimulatedDesktop::PresentLayered(HWND wnd, const LayeredFrame& frame) {
   it->second.Frame = frame;
   if (keepFrames_) frames_.push_back({wnd, GetWindowBounds(wnd), frame, now_});
   return true;
+}
+
+double SimulatedDesktop::WindowScale(HWND wnd) const {
+  if (monitors_.empty()) return 1.0;
+  const TRect b = GetWindowBounds(wnd);
+  for (const TMonitor& m : monitors_)
+    if (m.Full.Contains({b.Left, b.Top})) return m.Scale;
+  return monitors_.front().Scale;
 }
 
 void SimulatedDesktop::SleepUntil(Clock::time_point when) {
@@ -164,9 +174,10 @@ void SimulatedDesktop::TriggerDisplayLost() {
 }
 
 void SimulatedDesktop::ChangeMonitors(std::vector<TMonitor> monitors) {
+  // A monitor whose scale changed counts as changed, as its full rectangle would.
   const auto fulls = [](const std::vector<TMonitor>& list) {
-    std::vector<std::pair<std::uintptr_t, TRect>> out;
-    for (const TMonitor& m : list) out.emplace_back(m.Id, m.Full);
+    std::vector<std::tuple<std::uintptr_t, TRect, double>> out;
+    for (const TMonitor& m : list) out.emplace_back(m.Id, m.Full, m.Scale);
     return out;
   };
   const bool monitorsChanged = fulls(monitors) != fulls(monitors_);
@@ -189,8 +200,9 @@ HWND SimulatedDesktop::WindowAt(TPoint screen) const {
     if (!IsWindowVisible(it->first) || !bounds.Contains(screen)) continue;
     if (w.Layered) {
       if (!w.Frame) continue;
-      const int x = screen.X - bounds.Left;
-      const int y = screen.Y - bounds.Top;
+      const double s = w.Frame->Scale;
+      const int x = static_cast<int>(std::floor((screen.X - bounds.Left + 0.5) * s));
+      const int y = static_cast<int>(std::floor((screen.Y - bounds.Top + 0.5) * s));
       if (x >= w.Frame->Width || y >= w.Frame->Height || w.Frame->AlphaAt(x, y) == 0) continue;
     }
     return it->first;

@@ -68,6 +68,9 @@ class SimulatedDesktop : public Desktop {
   bool LayeredSupported() const override { return layeredSupported_; }
   void SetNativeLayered(HWND wnd, bool layered) override;
   bool PresentLayered(HWND wnd, const LayeredFrame& frame) override;
+  // The scale of the monitor that holds the window's top-left corner (the primary one's
+  // when none does).
+  double WindowScale(HWND wnd) const override;
   Clock::duration RefreshInterval() const override { return refreshInterval_; }
   Clock::time_point Now() const override { return now_; }
   void SleepUntil(Clock::time_point when) override;
@@ -107,7 +110,8 @@ class SimulatedDesktop : public Desktop {
   void SetMonitors(std::vector<TMonitor> monitors) { monitors_ = std::move(monitors); }
   // The monitors change as the test runs (plugged in or out, resized, a panel's work area):
   // the window system is told, as a monitor change when any monitor came, went or changed
-  // its full rectangle, else as a work-area change; nothing when they are as they were.
+  // its full rectangle or scale, else as a work-area change; nothing when they are as they
+  // were.
   void ChangeMonitors(std::vector<TMonitor> monitors);
   // A desktop of one monitor of the given size; the work area leaves out a bottom task bar
   // of `taskBar` pixels.
@@ -124,6 +128,8 @@ class SimulatedDesktop : public Desktop {
   // gets the message in its client coordinates. Returns that window, or 0 when the input
   // reached whatever lies below. Pressed buttons are tracked for the MK_* flags.
   HWND InjectMouse(MouseAction action, MouseButton button, TPoint screen, WPARAM modifierKeys = 0);
+  // The window that takes the mouse at a logical screen point: a layered window where the
+  // device pixel at the middle of that logical pixel has alpha > 0.
   HWND WindowAt(TPoint screen) const;
   // A double click on the tray icon (wnd, id): its callback message arrives with LParam
   // WM_LBUTTONDBLCLK. False when no such icon is shown.

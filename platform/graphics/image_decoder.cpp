@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -37,7 +39,7 @@ std::unique_ptr<Image> FromQImage(const QImage& source, Status* status) {
   return image;
 }
 
-std::unique_ptr<Image> RenderSvg(const QByteArray& svg, int width, int height, Status* status) {
+std::unique_ptr<Image> RenderSvg(const QByteArray& svg, int width, int height, Status* status, double scale) {
   QSvgRenderer renderer;
   if (!renderer.load(svg) || !renderer.isValid())
     return Failed(Status::UnknownImageFormat, status);
@@ -46,6 +48,12 @@ std::unique_ptr<Image> RenderSvg(const QByteArray& svg, int width, int height, S
     const QSize size = renderer.defaultSize();
     width = size.width() > 0 ? size.width() : qRound(own.width());
     height = size.height() > 0 ? size.height() : qRound(own.height());
+    if (scale != 1.0) {
+      // Checked against the limits before anything is allocated.
+      if (!(scale > 0 && scale <= 64)) return Failed(Status::InvalidParameter, status);
+      width = static_cast<int>(std::min(std::llround(width * scale), 1LL << 30));
+      height = static_cast<int>(std::min(std::llround(height * scale), 1LL << 30));
+    }
   }
   if (!SizeAllowed(width, height)) return Failed(Status::ValueOverflow, status);
   QImage canvas(width, height, QImage::Format_ARGB32_Premultiplied);
@@ -166,11 +174,13 @@ std::unique_ptr<Image> ReadWithQt(Bytes b, const char* format, int index, Status
 }  // namespace decoder
 
 std::unique_ptr<Image> DecodeImageFromBytes(const std::uint8_t* data, std::size_t size,
-                                            Status* status) {
+                                            Status* status, const DecodeOptions& options) {
   using namespace decoder;
   if (!data || size == 0) return Failed(Status::InvalidParameter, status);
   const Bytes b{data, size};
-  switch (Sniff(b)) {
+  const Format format = Sniff(b);
+  if (options.Vector) *options.Vector = format == Format::Svg;
+  switch (format) {
     case Format::Png:
       return ReadWithQt(b, "png", 0, status);
     case Format::Jpeg:
@@ -194,14 +204,14 @@ std::unique_ptr<Image> DecodeImageFromBytes(const std::uint8_t* data, std::size_
       return DecodeWmf(b, status);
     case Format::Svg:
       return RenderSvg(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)),
-                       0, 0, status);
+                       0, 0, status, options.VectorScale);
     case Format::Unknown:
       break;
   }
   return Failed(Status::UnknownImageFormat, status);
 }
 
-std::unique_ptr<Image> DecodeImageFromFile(const std::string& path, Status* status) {
+std::unique_ptr<Image> DecodeImageFromFile(const std::string& path, Status* status, const DecodeOptions& options) {
   // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come; the type is
   // then checked on what was opened, so a device or FIFO is never read.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -226,7 +236,7 @@ std::unique_ptr<Image> DecodeImageFromFile(const std::string& path, Status* stat
     done += static_cast<std::size_t>(n);
   }
   bytes.resize(done);
-  return DecodeImageFromBytes(bytes.data(), bytes.size(), status);
+  return DecodeImageFromBytes(bytes.data(), bytes.size(), status, options);
 }
 
 }  // namespace platform::graphics

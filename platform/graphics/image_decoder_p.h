@@ -33,7 +33,8 @@ std::unique_ptr<Image> FromQImage(const QImage& image, Status* status);
 
 // Renders SVG text at width x height on a transparent background (the document's own size
 // when both are 0).
-std::unique_ptr<Image> RenderSvg(const QByteArray& svg, int width, int height, Status* status);
+// At width x height; 0 x 0: at the picture's own size times `scale`.
+std::unique_ptr<Image> RenderSvg(const QByteArray& svg, int width, int height, Status* status, double scale = 1.0);
 
 std::unique_ptr<Image> DecodeBmp32(Bytes bytes, Status* status);  // nullptr: not 32-bit, use Qt
 // False when an uncompressed BMP holds fewer pixel rows than its header declares.

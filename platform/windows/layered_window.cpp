@@ -1,8 +1,11 @@
 #include "platform/windows/layered_window.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
+#include "platform/windows/device_scale.h"
 #include "platform/windows/window_system.h"
 
 namespace platform {
@@ -49,8 +52,14 @@ void ApplyConstantAlpha(std::uint8_t* bytes, std::size_t count, std::uint8_t alp
   for (; i < count; ++i) bytes[i] = Div255(static_cast<std::uint16_t>(bytes[i] * a));
 }
 
+double WindowScale(HWND wnd) {
+  if (!WindowSystem::Exists() || !WindowSystem::Current().Record(wnd)) return 1.0;
+  return SaneScale(WindowSystem::Current().desktop().WindowScale(wnd));
+}
+
 bool UpdateLayeredWindow(HWND wnd, const std::uint8_t* bgra, int width, int height, int stride,
-                         std::uint8_t constantAlpha) {
+                         std::uint8_t constantAlpha, double scale) {
+  scale = SaneScale(scale);
   if (!WindowSystem::Exists()) return false;
   auto& ws = WindowSystem::Current();
   Desktop& desktop = ws.desktop();
@@ -63,6 +72,7 @@ bool UpdateLayeredWindow(HWND wnd, const std::uint8_t* bgra, int width, int heig
   LayeredFrame& frame = own ? *own : rec->Frame;
   frame.Width = width;
   frame.Height = height;
+  frame.Scale = scale;
   const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
   // Only a frame larger than any before grows (and zeroes) the buffer.
   frame.Pixels.resize(rowBytes * height);
@@ -77,7 +87,9 @@ bool UpdateLayeredWindow(HWND wnd, const std::uint8_t* bgra, int width, int heig
   if (rec->LastPresent) desktop.SleepUntil(*rec->LastPresent + desktop.RefreshInterval());
 
   const TRect before = rec->Bounds;
-  const TRect now{before.Left, before.Top, before.Left + width, before.Top + height};
+  const int logicalWidth = scale == 1.0 ? width : std::max(1, static_cast<int>(std::lround(width / scale)));
+  const int logicalHeight = scale == 1.0 ? height : std::max(1, static_cast<int>(std::lround(height / scale)));
+  const TRect now{before.Left, before.Top, before.Left + logicalWidth, before.Top + logicalHeight};
   if (now != before) {
     rec->Bounds = now;
     desktop.SetNativeBounds(wnd, now);

@@ -20,15 +20,18 @@ std::int32_t SetWindowLongA(HWND wnd, int index, std::int32_t value);
 // can show per-pixel alpha.
 bool LayeredUpdateAvailable();
 
-// Shows `bgra` (premultiplied B,G,R,A rows of `stride` bytes) as the window's content with
-// `constantAlpha` applied on top: the window takes the picture's size at an unchanged
-// position (a change of size is reported with WM_WINDOWPOSCHANGED and WM_SIZE). A present
+// Device pixels per logical pixel of the screen the window is on; 1 for an unknown window.
+double WindowScale(HWND wnd);
+// Shows `bgra` (premultiplied B,G,R,A rows of `stride` bytes, device pixels at `scale` per
+// logical pixel) as the window's content with `constantAlpha` applied on top: the window
+// takes the picture's logical size, round(width / scale) x round(height / scale), at an
+// unchanged position (a change of size is reported with WM_WINDOWPOSCHANGED and WM_SIZE). A present
 // returns no earlier than one refresh interval after the previous present of the window,
 // so that N frames last about N refresh intervals on screen.
 // False, with nothing changed, for an unknown or non-layered window, a missing picture, an
 // empty (0 x 0) picture or a stride shorter than a row: the window keeps its last picture.
 bool UpdateLayeredWindow(HWND wnd, const std::uint8_t* bgra, int width, int height, int stride,
-                         std::uint8_t constantAlpha);
+                         std::uint8_t constantAlpha, double scale = 1.0);
 
 // Multiplies every byte of the premultiplied pixels by alpha / 255, rounded (exact for 8-bit).
 void ApplyConstantAlpha(std::uint8_t* bytes, std::size_t count, std::uint8_t alpha);

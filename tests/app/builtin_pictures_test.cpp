@@ -129,6 +129,46 @@ TEST_F(StoredPictures, SizesAndVisibleExtents) {
   }
 }
 
+// Drawn for a screen of another scale: sizes and visible extents times the scale (edges
+// rounded to the nearest device pixel), brown as at scale 1, and the density recorded.
+TEST(ScaledPictures, ExtentsFollowTheScale) {
+  const struct {
+    int width, height;
+    int left, top, right, bottom;  // exclusive right and bottom, at scale 1
+  } extents[] = {{100, 600, 0, 9, 68, 597}, {100, 600, 0, 12, 19, 596}, {206, 38, 0, 0, 206, 38}};
+  for (const double s : {1.25, 1.5, 2.0, 3.0}) {
+    auto root = platform::MakeComponent<platform::TComponent>(nullptr);
+    auto* list = platform::NewComponent<TBitmaps32List>(*root);
+    builtin_pictures::DrawBuiltinPictures(*list, s);
+    ASSERT_EQ(list->Images()->Count(), 3);
+    const auto scaled = [s](int v) { return static_cast<int>(v * s + 0.5); };
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE("picture " + std::to_string(i) + " at scale " + std::to_string(s));
+      const TBitmap32& b = *list->GetBitmap(i);
+      const auto& e = extents[i];
+      EXPECT_EQ(b.Density(), s);
+      ASSERT_EQ(b.Width(), scaled(e.width));
+      ASSERT_EQ(b.Height(), scaled(e.height));
+      int left = b.Width(), top = b.Height(), right = 0, bottom = 0;
+      Faults notBrown;
+      for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x) {
+          const std::uint32_t p = PixelAt(b, x, y);
+          if (Alpha(p) == 0) continue;
+          left = std::min(left, x), top = std::min(top, y), right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
+          const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, bl = p & 0xFF;
+          if (!(r > g && g > bl)) notBrown.Add(At(x, y, p));
+        }
+      // A shape's edge may fall inside a device pixel: within one of the scaled edge.
+      EXPECT_NEAR(left, scaled(e.left), 1);
+      EXPECT_NEAR(top, scaled(e.top), 1);
+      EXPECT_NEAR(right, scaled(e.right), 1);
+      EXPECT_NEAR(bottom, scaled(e.bottom), 1);
+      EXPECT_EQ(notBrown.count, 0) << "first at " << notBrown.first;
+    }
+  }
+}
+
 TEST_F(StoredPictures, BubbleIsSolidAwayFromItsCorners) {
   const TBitmap32& b = Stored(2);
   constexpr int kCorner = 8;

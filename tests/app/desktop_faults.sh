@@ -165,6 +165,37 @@ count_black() {
       else other++ }
     END { print black + 0, root + 0, other + 0 }'
 }
+# The window's rows into $xs_work/gone.rgb: nothing black, the root showing through.
+cut_to_picture() {
+  grab "$xs_work/gone.rgb" 0 "$WIN_Y" "$WIN_W" "$WIN_H"
+  read -r black root other < <(count_black "$xs_work/gone.rgb")
+  [ "$black" -eq 0 ] && [ "$root" -gt 100000 ]
+}
+# The window's rows into $xs_work/back.rgb: the soft edge, cut to its own dark colour
+# without a compositor (gone.rgb), lighter now that it blends with the grey the compositor
+# paints below; nothing black.
+blended_again() {
+  grab "$xs_work/back.rgb" 0 "$WIN_Y" "$WIN_W" "$WIN_H"
+  blended=$(paste -d' ' <(od -An -tu1 -v -w3 "$xs_work/gone.rgb") <(od -An -tu1 -v -w3 "$xs_work/back.rgb") |
+    awk -v ca="$ROOT_A" 'BEGIN { split(ca, A, " ") }
+      { root = $1 == A[1] && $2 == A[2] && $3 == A[3]
+        same = $1 == $4 && $2 == $5 && $3 == $6
+        if (!root && !same && $4 >= $1 && $5 >= $2 && $6 >= $3) n++ }
+      END { print n + 0 }')
+  read -r black root other < <(count_black "$xs_work/back.rgb")
+  [ "$blended" -gt 0 ] && [ "$black" -eq 0 ]
+}
+# within_ms BOUND CHECK: runs CHECK until it holds or BOUND ms passed; the time in $waited.
+within_ms() {
+  local t0
+  t0=$(xs_now_ms)
+  until "$2"; do
+    waited=$(($(xs_now_ms) - t0))
+    [ "$waited" -lt "$1" ] || return 1
+    sleep 0.1
+  done
+  waited=$(($(xs_now_ms) - t0))
+}
 
 case_compositor_gone_idle() {
   command -v xsetroot >/dev/null || xs_fail "missing xsetroot (scripts/packages.sh installs x11-xserver-utils)"
@@ -173,49 +204,25 @@ case_compositor_gone_idle() {
   run_dock
   poll "$WAIT_MS" start collapsed_look || xs_fail "at the start: $seen"
   move "$AWAY_X" "$AWAY_Y"
-  local r g b black root other blended=0 t0 now
+  local r g b black=0 root=0 other=0 blended=0 waited=0
   read -r r g b <<<"$ROOT_A"
   xsetroot -solid "$(printf '#%02x%02x%02x' "$r" "$g" "$b")"
   sleep 1
-  # The compositor goes; the dock does nothing meanwhile.
+  # The compositor goes; the dock does nothing meanwhile. Half a second is what a person may
+  # notice; a loaded machine gets some more.
   kill "$xs_compositor_pid"
   wait "$xs_compositor_pid" 2>/dev/null || true
   xs_compositor_pid=""
-  t0=$(xs_now_ms)
-  while :; do
-    grab "$xs_work/gone.rgb" 0 "$WIN_Y" "$WIN_W" "$WIN_H"
-    read -r black root other < <(count_black "$xs_work/gone.rgb")
-    now=$(xs_now_ms)
-    [ "$black" -eq 0 ] && [ "$root" -gt 100000 ] && break
-    # Half a second is what a person may notice; a loaded machine gets some more.
-    [ $((now - t0)) -lt 2000 ] || break
-    sleep 0.1
-  done
-  echo "$case: $((now - t0)) ms after the compositor went: $black black pixels, $root of the root, $other of the panel"
+  within_ms 2000 cut_to_picture || true
+  echo "$case: $waited ms after the compositor went: $black black pixels, $root of the root, $other of the panel"
   shoot gone
   [ "$black" -eq 0 ] || xs_fail "$black pixels stayed black where the window is transparent"
   [ "$root" -gt 100000 ] || xs_fail "only $root pixels of the root show through the window"
   collapsed_look || xs_fail "without the compositor: $seen"
   # It comes back: the panel's soft edge blends with the root again.
   xs_start_compositor
-  t0=$(xs_now_ms)
-  while :; do
-    grab "$xs_work/back.rgb" 0 "$WIN_Y" "$WIN_W" "$WIN_H"
-    # The soft edge, cut to its own dark colour without a compositor, grows lighter as it
-    # blends with the grey the compositor paints below.
-    blended=$(paste -d' ' <(od -An -tu1 -v -w3 "$xs_work/gone.rgb") <(od -An -tu1 -v -w3 "$xs_work/back.rgb") |
-      awk -v ca="$ROOT_A" 'BEGIN { split(ca, A, " ") }
-        { root = $1 == A[1] && $2 == A[2] && $3 == A[3]
-          same = $1 == $4 && $2 == $5 && $3 == $6
-          if (!root && !same && $4 >= $1 && $5 >= $2 && $6 >= $3) n++ }
-        END { print n + 0 }')
-    read -r black root other < <(count_black "$xs_work/back.rgb")
-    now=$(xs_now_ms)
-    [ "$blended" -gt 0 ] && [ "$black" -eq 0 ] && break
-    [ $((now - t0)) -lt 2000 ] || break
-    sleep 0.1
-  done
-  echo "$case: $((now - t0)) ms after the compositor came back: $blended pixels blend the panel with the root, $black black"
+  within_ms 2000 blended_again || true
+  echo "$case: $waited ms after the compositor came back: $blended pixels blend the panel with the root, $black black"
   shoot back
   [ "$blended" -gt 0 ] || xs_fail "with the compositor back no pixel of the panel blends with the root"
   [ "$black" -eq 0 ] || xs_fail "with the compositor back $black pixels are black"

@@ -55,6 +55,7 @@ class LauncherFixture : public ::testing::Test {
     auto desktop = std::make_unique<platform::SimulatedDesktop>();
     desktop_ = desktop.get();
     desktop_->SetSingleMonitor(1920, 1080, 40);
+    if (scale_ != 1.0) desktop_->SetMonitors({platform::TMonitor{1, {0, 0, 1920, 1080}, {0, 0, 1920, 1040}, scale_}});
     app_ = std::make_unique<platform::TApplication>(std::move(desktop));
     InitApplication(*app_);
     return app_->CreateForm<TForm1>();
@@ -104,6 +105,7 @@ class LauncherFixture : public ::testing::Test {
   }
 
   testing_support::TempFolder dir_;
+  double scale_ = 1.0;  // the monitor's device pixels per logical pixel, from the next Start
   testing_support::SimulatedMenusInstalled menus_;
   std::unique_ptr<platform::TApplication> app_;
   platform::SimulatedDesktop* desktop_ = nullptr;

@@ -5,8 +5,8 @@
 #   xs_begin LABEL          the temporary folder $xs_work, the program's folder $xs_folder
 #                           (with an empty picture/); everything ends when the script exits
 #   xs_stage EXE            copies the executable into $xs_folder as "dock"
-#   xs_start_x [ARG...]     Xvfb 1920x1080x24 (with the extra Xvfb arguments) on a free
-#                           display number; exports DISPLAY
+#   xs_start_x [ARG...]     Xvfb 1920x1080x24 (XS_SCREEN, when set, instead; with the extra
+#                           Xvfb arguments) on a free display number; exports DISPLAY
 #   xs_track PID            ends PID (another X client of the script) with the rest
 #   xs_start_compositor     xcompmgr, waited for until it composites
 #   xs_start_dock           starts $xs_folder/dock (output in $xs_work/dock.log and dock.err),
@@ -77,7 +77,7 @@ xs_fail() {
 
 xs_start_x() {
   # Xvfb picks a free display number and tells it through a file descriptor.
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp "$@" 3>"$xs_work/display" </dev/null >"$xs_work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${XS_SCREEN:-1920x1080x24}" -nolisten tcp "$@" 3>"$xs_work/display" </dev/null >"$xs_work/xvfb.log" 2>&1 &
   xs_xvfb_pid=$!
   for _ in $(seq 100); do [ -s "$xs_work/display" ] && break; sleep 0.1; done
   if [ ! -s "$xs_work/display" ]; then

@@ -26,15 +26,24 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display number itself and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$WORK/display" </dev/null >"$WORK/xvfb.log" 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 100); do
-  [ -s "$WORK/display" ] && break
-  sleep 0.1
-done
-[ -s "$WORK/display" ] || { echo "Xvfb did not start" >&2; cat "$WORK/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$WORK/display")"
+# start_xvfb NAME ARG...: an Xvfb with the extra arguments on a display number it picks
+# itself (written to $WORK/NAME.display); its pid in STARTED_PID, the number in STARTED_N.
+start_xvfb() {
+  local name=$1
+  shift
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 "$@" 3>"$WORK/$name.display" </dev/null >"$WORK/$name.log" 2>&1 &
+  STARTED_PID=$!
+  for _ in $(seq 100); do
+    [ -s "$WORK/$name.display" ] && break
+    sleep 0.1
+  done
+  [ -s "$WORK/$name.display" ] || { echo "Xvfb ($name) did not start" >&2; cat "$WORK/$name.log" >&2; exit 1; }
+  STARTED_N=$(head -n1 "$WORK/$name.display")
+}
+
+start_xvfb xvfb -nolisten tcp
+XVFB_PID=$STARTED_PID
+export DISPLAY=":$STARTED_N"
 export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$WORK"
 # Qt keeps what its file dialog last showed in the user's settings: keep that in the run's folder.
@@ -63,14 +72,9 @@ DOCK_DISPLAY_COMPOSITOR=1 DOCK_DISPLAY_TRAY=1 "$BIN" "$@" </dev/null || status=1
 # A display reached over TCP, as over a network or from a container: the server cannot see
 # the program's shared memory and refuses it only after a round trip.
 if [ $# -eq 0 ]; then
-  Xvfb -displayfd 4 -screen 0 1920x1080x24 -listen tcp 4>"$WORK/tcp-display" </dev/null >"$WORK/xvfb-tcp.log" 2>&1 &
-  TCP_PID=$!
-  for _ in $(seq 100); do
-    [ -s "$WORK/tcp-display" ] && break
-    sleep 0.1
-  done
-  [ -s "$WORK/tcp-display" ] || { echo "Xvfb (tcp) did not start" >&2; cat "$WORK/xvfb-tcp.log" >&2; kill "$TCP_PID"; exit 1; }
-  N=$(head -n1 "$WORK/tcp-display")
+  start_xvfb xvfb-tcp -listen tcp
+  TCP_PID=$STARTED_PID
+  N=$STARTED_N
   DISPLAY=":$N" xcompmgr </dev/null >"$WORK/xcompmgr-tcp.log" 2>&1 &
   TCP_COMP_PID=$!
   echo "== over TCP (127.0.0.1:$N), with xcompmgr"
