@@ -7,7 +7,9 @@
 #include "platform/desktop/qt_desktop.h"
 
 int main(int argc, char** argv) {
-  if (const auto status = app::HandleCommandLine(argc, argv, std::cout)) return *status;
+  if (const auto status = app::HandleCommandLine(argc, argv, std::cout, std::cerr)) return *status;
+  platform::InstanceLock lock;  // held until the program ends
+  if (const auto status = app::ClaimStart(lock, std::cout, std::cerr)) return *status;
   platform::TApplication application(platform::CreateQtDesktop(argc, argv));
   app::InitApplication(application);
   application.CreateForm<app::TForm1>();
