@@ -49,6 +49,16 @@ rm -rf "$out"
 mkdir -p "$out"
 
 # --- the cases ----------------------------------------------------------------------------
+
+# The start of the editor's cases: six pictures with hints and no commands, the dock shown
+# collapsed.
+start_editor_case() {
+  start
+  make_pictures
+  write_config 20 "${HINTS[@]}" -- "${NO_COMMANDS[@]}"
+  run_dock
+  poll "$WAIT_MS" start collapsed_look || xs_fail "before the mouse came: $seen"
+}
 case_first_start() {
   start
   run_dock
@@ -228,11 +238,7 @@ case_menu_close() {
 }
 
 case_editor_values() {
-  start
-  make_pictures
-  write_config 20 "${HINTS[@]}" -- "${NO_COMMANDS[@]}"
-  run_dock
-  poll "$WAIT_MS" start collapsed_look || xs_fail "before the mouse came: $seen"
+  start_editor_case
   open_editor
   local got
   got="$(ed_read "${ED_NORMAL[@]}") $(ed_read "${ED_ELEVATED[@]}") $(ed_read "${ED_RAISED[@]}") $(ed_read "${ED_STEPS[@]}")"
@@ -331,12 +337,8 @@ case_editor_load() {
 }
 
 case_editor_cancel() {
-  start
-  make_pictures
-  write_config 20 "${HINTS[@]}" -- "${NO_COMMANDS[@]}"
-  [ -x "${DOCK_CLOSE_WINDOW:-}" ] || xs_fail "DOCK_CLOSE_WINDOW names no program that closes a window"
-  run_dock
-  poll "$WAIT_MS" start collapsed_look || xs_fail "before the mouse came: $seen"
+  [ -x "${DOCK_CLOSE_WINDOW:-}" ] || { echo "$case: DOCK_CLOSE_WINDOW names no program that closes a window"; exit 1; }
+  start_editor_case
   open_editor
   ed_type "${ED_COMMAND[@]}" "changed by Cancel"
   ed_type "${ED_RAISED[@]}" 2
@@ -353,11 +355,7 @@ case_editor_cancel() {
 }
 
 case_editor_keys() {
-  start
-  make_pictures
-  write_config 20 "${HINTS[@]}" -- "${NO_COMMANDS[@]}"
-  run_dock
-  poll "$WAIT_MS" start collapsed_look || xs_fail "before the mouse came: $seen"
+  start_editor_case
   open_editor
   ed_type "${ED_COMMAND[@]}" "changed before Escape"
   xdotool key Escape

@@ -11,5 +11,5 @@ fail() { echo "screenshots: $*; run scripts/screenshots and commit what it makes
 for f in resources/forms/*.form resources/builtin_pictures.cpp scripts/screenshots docs/screenshots/*.png; do
   grep -q "  $f\$" "$record" || fail "$record does not name $f"
 done
-changed=$(sha256sum --check --quiet "$record" 2>&1) || fail "changed since the pictures were made: $changed"
+changed=$(sha256sum --check --quiet "$record" 2>/dev/null) || fail "changed since the pictures were made: ${changed//$'\n'/, }"
 echo "screenshots: current"
