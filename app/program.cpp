@@ -127,8 +127,8 @@ std::optional<int> HandleCommandLine(int argc, char** argv, std::ostream& out, s
   return std::nullopt;
 }
 
-std::optional<int> ClaimStart(platform::InstanceLock& lock, std::ostream& out, std::ostream& err) {
-  if (const auto problem = platform::DisplayProblem()) {
+std::optional<int> ClaimStart(StartClaim& claim, std::ostream& out, std::ostream& err) {
+  if (const auto& problem = claim.display.emplace().Problem()) {
     err << "dock: " << *problem << '\n';
     return 1;
   }
@@ -136,6 +136,7 @@ std::optional<int> ClaimStart(platform::InstanceLock& lock, std::ostream& out, s
   const std::string folder = platform::SettingsFolder();
   if (folder != platform::ExeFolder()) platform::PrepareSettingsFolder(folder);
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  platform::InstanceLock& lock = claim.lock;
   lock = platform::LockSettingsFolder(folder, runtime ? runtime : "");
   switch (lock.state()) {
     case platform::InstanceLock::State::Held:

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "platform/components/application.h"
+#include "platform/desktop/display_check.h"
 #include "platform/runtime/instance_lock.h"
 
 namespace app {
@@ -17,11 +18,17 @@ namespace app {
 // prints the usage on `err` and answers 2. None when the dock is to run.
 std::optional<int> HandleCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err);
 
+// What a start holds: the settings folder's lock, for as long as the dock runs, and the
+// display connection of the check, until the desktop has its own.
+struct StartClaim {
+  platform::InstanceLock lock;
+  std::optional<platform::DisplayProbe> display;
+};
+
 // Decided before any window code runs. The display must open, else one line on `err` and 1.
-// Then the settings folder is locked into `lock` (held while the dock runs); when another
-// dock holds it, "dock: already running (process N)" on `out` and 0, the settings untouched.
-// None when the dock is to run.
-std::optional<int> ClaimStart(platform::InstanceLock& lock, std::ostream& out, std::ostream& err);
+// Then the settings folder is locked; when another dock holds it, "dock: already running
+// (process N)" on `out` and 0, the settings untouched. None when the dock is to run.
+std::optional<int> ClaimStart(StartClaim& claim, std::ostream& out, std::ostream& err);
 
 // Registers the launcher's classes and sends the errors reported while the session ends the
 // program to the error log as well (they cannot be shown in a box then).

@@ -7,17 +7,23 @@
 
 namespace platform {
 
-std::optional<std::string> DisplayProblem() {
+DisplayProbe::DisplayProbe() {
   // The desktop asks Qt for xcb unless the environment names a platform (a test's offscreen).
   if (const char* platform = std::getenv("QT_QPA_PLATFORM");
       platform && *platform && !std::string_view(platform).starts_with("xcb"))
-    return std::nullopt;
+    return;
   const char* name = std::getenv("DISPLAY");
-  if (!name || !*name) return "no display: DISPLAY is not set";
-  Display* display = XOpenDisplay(name);
-  if (!display) return "cannot open display '" + std::string(name) + "'";
-  XCloseDisplay(display);
-  return std::nullopt;
+  if (!name || !*name) {
+    problem_ = "no display: DISPLAY is not set";
+    return;
+  }
+  display_ = XOpenDisplay(name);
+  if (!display_) problem_ = "cannot open display '" + std::string(name) + "'";
+}
+
+void DisplayProbe::Close() {
+  if (display_) XCloseDisplay(display_);
+  display_ = nullptr;
 }
 
 }  // namespace platform

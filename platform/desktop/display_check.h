@@ -5,11 +5,29 @@
 #include <optional>
 #include <string>
 
+struct _XDisplay;
+
 namespace platform {
 
-// None when the display opens, or when the program is not to run on X (QT_QPA_PLATFORM names
-// another platform). Otherwise what is wrong: "no display: DISPLAY is not set" or
-// "cannot open display ':99'".
-std::optional<std::string> DisplayProblem();
+class DisplayProbe {
+ public:
+  // Tries the display, unless the program is not to run on X (QT_QPA_PLATFORM names another
+  // platform).
+  DisplayProbe();
+  ~DisplayProbe() { Close(); }
+  DisplayProbe(const DisplayProbe&) = delete;
+  DisplayProbe& operator=(const DisplayProbe&) = delete;
+
+  // What is wrong: "no display: DISPLAY is not set" or "cannot open display ':99'"; none when
+  // the display opened or was not tried.
+  const std::optional<std::string>& Problem() const { return problem_; }
+  // Lets go of the connection. Kept until the desktop has made its own: an X server with no
+  // client left resets, and refuses connections for a moment while it does.
+  void Close();
+
+ private:
+  _XDisplay* display_ = nullptr;
+  std::optional<std::string> problem_;
+};
 
 }  // namespace platform
