@@ -16,11 +16,12 @@ DOCK_PACKAGES=(
 # scripts/test and scripts/soak: GoogleTest; an X server, a compositor and the X tools the
 # display tests drive (xrandr changes its monitors, xsetroot colours the root under the dock;
 # weston and XWayland for the Wayland session); the font the text tests draw with; openssl
-# makes the reproducible random bytes of the hostile settings files.
+# makes the reproducible random bytes of the hostile settings files; the desktop entry's
+# checker judges the autostart entry the dock writes.
 DOCK_TEST_PACKAGES=(
   libgtest-dev
   xvfb xcompmgr xdotool x11-utils x11-xserver-utils xclip imagemagick fonts-dejavu-core trayer
-  weston xwayland openssl
+  weston xwayland openssl desktop-file-utils
 )
 # scripts/package: the Debian package's tools (dependencies from the linked libraries) and
 # the desktop entry's checker.

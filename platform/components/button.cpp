@@ -12,6 +12,8 @@ const ClassInfo& TButton::StaticClass() {
     b.String("Caption", &TButton::Caption, &TButton::SetCaption, std::string()).StoredIf(&TWinControl::IsCaptionStored);
     PublishFont(b);
     b.Integer("ModalResult", &TButton::ModalResult, &TButton::SetModalResult, 0);
+    b.Boolean("Default", &TButton::Default, &TButton::SetDefault, false);
+    b.Boolean("Cancel", &TButton::Cancel, &TButton::SetCancel, false);
     PublishTabOrder(b, true);
     b.Event<TNotifyEvent>("OnClick", &TButton::OnClick);
     return b.Build();
@@ -29,6 +31,15 @@ void TButton::Click() {
   if (FModalResult != 0)
     if (TForm* form = ParentForm()) form->SetModalResult(FModalResult);
   TWinControl::Click();
+}
+
+void TButton::SetDefault(bool Value) {
+  if (SetField(FDefault, Value)) UpdateNative();
+}
+
+void TButton::FillState(ControlState& State) const {
+  TWinControl::FillState(State);
+  State.Default = FDefault;
 }
 
 const ClassInfo& TBitBtn::StaticClass() {

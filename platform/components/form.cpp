@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/components/application.h"
+#include "platform/components/button.h"
 #include "platform/components/class_info.h"
 #include "platform/components/form_resource.h"
 #include "platform/components/win_control.h"
@@ -249,6 +250,57 @@ int TForm::ShowModal() {
   return FModalResult;
 }
 
+namespace {
+
+// Every windowed control in `parent`, depth first in z-order.
+void CollectControls(const TControlParent& parent, std::vector<TWinControl*>& out) {
+  for (int i = 0; i < parent.ControlCount(); ++i) {
+    out.push_back(parent.Controls(i));
+    CollectControls(*parent.Controls(i), out);
+  }
+}
+
+// Whether the user could click it: it and every container up to the form shown and enabled.
+bool Operable(const TWinControl* control) {
+  for (const TControlParent* p = control; p; p = p->Container()) {
+    const auto* c = dynamic_cast<const TWinControl*>(p);
+    if (!c) break;
+    if (!c->Visible() || !c->Enabled()) return false;
+  }
+  return true;
+}
+
+// The operable button marked by `flag`, else the first operable one with `result`.
+TButton* DialogButton(const std::vector<TWinControl*>& controls, bool (TButton::*flag)() const, int result) {
+  TButton* byResult = nullptr;
+  for (TWinControl* c : controls) {
+    auto* button = dynamic_cast<TButton*>(c);
+    if (!button || !Operable(button)) continue;
+    if ((button->*flag)()) return button;
+    if (!byResult && button->ModalResult() == result) byResult = button;
+  }
+  return byResult;
+}
+
+}  // namespace
+
+void TForm::DialogKey(WPARAM key, HWND focused) {
+  std::vector<TWinControl*> controls;
+  CollectControls(*this, controls);
+  const auto at = std::find_if(controls.begin(), controls.end(),
+                               [focused](const TWinControl* c) { return focused && c->Handle() == focused; });
+  TWinControl* const focusedControl = at == controls.end() ? nullptr : *at;
+  TButton* target = nullptr;
+  if (key == VK_RETURN) {
+    if (focusedControl && focusedControl->WantsReturn()) return;
+    target = dynamic_cast<TButton*>(focusedControl);
+    if (!target || !Operable(target)) target = DialogButton(controls, &TButton::Default, mrOk);
+  } else if (key == VK_ESCAPE) {
+    target = DialogButton(controls, &TButton::Cancel, mrCancel);
+  }
+  if (target) target->Click();
+}
+
 void TForm::WndProc(TMessage& Message) {
   switch (Message.Msg) {
     case WM_CLOSE:
@@ -256,6 +308,9 @@ void TForm::WndProc(TMessage& Message) {
       break;
     case WM_SIZE:
       Realign();
+      break;
+    case CN_USERDIALOGKEY:
+      DialogKey(Message.WParam, static_cast<HWND>(Message.LParam));
       break;
     case CM_RELEASE:
       // Served from the queue: none of the form's handlers is running. The owner lets go

@@ -21,7 +21,8 @@ enum TPosition : std::uint8_t {
   poMainFormCenter, poOwnerFormCenter
 };
 enum TCloseAction : std::uint8_t { caNone, caHide, caFree, caMinimize };
-// Modal results.
+// Modal results; a button with mrOk is pressed by Enter and one with mrCancel by Escape
+// when the form names no Default or Cancel button.
 inline constexpr int mrNone = 0;
 inline constexpr int mrOk = 1;
 inline constexpr int mrCancel = 2;
@@ -143,6 +144,11 @@ class TForm : public TComponent, public TControlParent {
   void PlaceByPosition();
   // Ends a modal loop: asks OnClose; false when it answered caNone.
   bool CloseModal();
+  // Enter or Escape that no control used (CN_USERDIALOGKEY), `focused` the control's window
+  // that has the keyboard focus: Enter clicks a focused button, does nothing in a control
+  // that wants it, else clicks the default button; Escape clicks the cancel button. Only a
+  // button that is visible and enabled, in visible and enabled containers, is clicked.
+  void DialogKey(WPARAM key, HWND focused);
 
   HWND FHandle = 0;
   bool FShowing = false;

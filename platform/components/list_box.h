@@ -13,6 +13,9 @@ class TListBox : public TItemListControl {
 
   explicit TListBox(TComponent* AOwner);
 
+  // Enter in the list chooses nothing and closes nothing.
+  bool WantsReturn() const override { return true; }
+
  protected:
   void UserChose() override { OnClick(this); }
 };

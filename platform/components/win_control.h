@@ -117,6 +117,10 @@ class TWinControl : public TComponent, public TControlParent {
   // The action changed: the control takes its values again.
   virtual void ActionChanged();
 
+  // Whether Enter, while the control has the keyboard focus, is the control's own: then it
+  // presses no button of the form.
+  virtual bool WantsReturn() const { return false; }
+
   // Runs OnClick; a control without OnClick runs its action.
   virtual void Click();
   TNotifyEvent OnClick;

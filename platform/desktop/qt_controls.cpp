@@ -23,6 +23,9 @@
 namespace platform {
 namespace {
 
+// The dynamic property by which a control's widget names its window.
+constexpr const char* kControlProperty = "dockControl";
+
 QString ToQString(const std::string& s) { return QString::fromUtf8(s.c_str(), static_cast<int>(s.size())); }
 
 QColor ToQColor(std::uint32_t rgb) { return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
@@ -381,6 +384,7 @@ void QtControls::Create(HWND control, HWND parent, ControlKind kind) {
   entry.Parent = parent;
   if (area) {
     QWidget* w = MakeWidget(kind, control, area);
+    w->setProperty(kControlProperty, QVariant::fromValue<qulonglong>(control));
     w->hide();  // until the first Apply
     w->setFocusPolicy(TakesFocus(kind) ? Qt::StrongFocus : Qt::NoFocus);
     // Labels, images, lines and speed buttons are painted on their parent: a box or list
@@ -461,13 +465,23 @@ void QtControls::Apply(HWND control, const ControlState& s) {
       button->setAutoFillBackground(s.Background.has_value());
       break;
     }
+    case ControlKind::Button:
+      if (first || s.Default != last.Default) static_cast<QPushButton*>(w)->setDefault(s.Default);
+      break;
     case ControlKind::Label:
-    case ControlKind::Edit:
-    case ControlKind::Button: break;  // nothing of their own beyond the text, set above
+    case ControlKind::Edit: break;  // nothing of their own beyond the text, set above
   }
   if (first || s.Visible != last.Visible) w->setVisible(s.Visible);
   e.Last = s;
   e.Applied = true;
+}
+
+HWND QtControls::ControlOf(const QWidget* widget) {
+  for (const QWidget* w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+    const QVariant control = w->property(kControlProperty);
+    if (control.isValid()) return static_cast<HWND>(control.toULongLong());
+  }
+  return 0;
 }
 
 std::string QtControls::EditText(HWND control) const {

@@ -28,6 +28,10 @@ class QtControls : public NativeControls {
   // `deleteWidget` false: the widget is only forgotten (the display is gone: no X calls).
   void Destroy(HWND control, bool deleteWidget = true);
 
+  // The control whose widget is `widget` or holds it (a combo box's inner parts); 0 for a
+  // widget that is no control's.
+  static HWND ControlOf(const QWidget* widget);
+
  private:
   struct Entry {
     ControlKind Kind = ControlKind::Panel;

@@ -1,6 +1,8 @@
 #include "platform/desktop/qt_host_widget.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -8,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/desktop/qt_controls.h"
 #include "platform/windows/mouse_input.h"
 #include "platform/windows/window_system.h"
 #include "platform/desktop/x11_shape.h"
@@ -172,6 +175,23 @@ void QtHostWidget::ReportGeometry() {
   const QRect g = geometry();
   const TRect now{g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
   if (GetWindowBounds(wnd_) != now) WindowSystem::Current().NativeBoundsChanged(wnd_, now);
+}
+
+// Enter and Escape that the focused control left alone (Qt passes a key a widget ignores on
+// to its parents) go to the program, which presses the dialog's button for them.
+void QtHostWidget::keyPressEvent(QKeyEvent* e) {
+  const Qt::KeyboardModifiers modifiers = e->modifiers() & ~Qt::KeypadModifier;
+  WPARAM key = 0;
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) key = VK_RETURN;
+  if (e->key() == Qt::Key_Escape) key = VK_ESCAPE;
+  if (key == 0 || modifiers != Qt::NoModifier || !WindowSystem::Exists()) {
+    QWidget::keyPressEvent(e);
+    return;
+  }
+  QWidget* focus = QApplication::focusWidget();
+  const HWND control = focus && focus->window() == this ? QtControls::ControlOf(focus) : 0;
+  PostMessage(wnd_, CN_USERDIALOGKEY, key, static_cast<LPARAM>(control));
+  e->accept();
 }
 
 void QtHostWidget::mouseMoveEvent(QMouseEvent* e) { PostMouse(e, MouseAction::Move); }

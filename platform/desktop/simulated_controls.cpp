@@ -123,6 +123,13 @@ bool SimulatedControls::ClearText(HWND control) {
   return PostMessage(control, CN_USEREDIT, 0, 0);
 }
 
+bool SimulatedControls::PressKey(HWND host, WPARAM key) {
+  if (!IsWindowVisible(host) || !IsWindowEnabled(host)) return false;
+  const std::vector<HWND> order = FocusOrder(host);
+  const bool inHost = std::find(order.begin(), order.end(), focused_) != order.end();
+  return PostMessage(host, CN_USERDIALOGKEY, key, static_cast<LPARAM>(inHost ? focused_ : 0));
+}
+
 HWND SimulatedControls::Tab(HWND host) {
   const std::vector<HWND> order = FocusOrder(host);
   if (order.empty()) return 0;

@@ -45,6 +45,9 @@ class SimulatedControls : public NativeControls {
   // The Tab key in host window `host`: the focus moves to the next control of its focus
   // order that can be reached (from the last one back to the first). Answers it, or 0.
   HWND Tab(HWND host);
+  // Enter (VK_RETURN) or Escape (VK_ESCAPE) in host window `host`: none of these controls
+  // uses them, so the host hears CN_USERDIALOGKEY with the focused control of its focus order.
+  bool PressKey(HWND host, WPARAM key);
 
   // --- what tests read ---
   const Record* Find(HWND control) const;

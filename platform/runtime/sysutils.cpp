@@ -25,11 +25,16 @@ void OverrideExeFolder(const std::string& folder) { ExeFolderOverride() = folder
 
 std::string ExeFolder() {
   if (!ExeFolderOverride().empty()) return ExeFolderOverride();
+  const std::string path = ExePath();
+  return path.empty() ? "./" : ExtractFilePath(path);
+}
+
+std::string ExePath() {
   std::vector<char> buf(4096);
   for (;;) {
     const ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size());
-    if (n < 0) return "./";
-    if (static_cast<size_t>(n) < buf.size()) return ExtractFilePath(std::string(buf.data(), n));
+    if (n < 0) return {};
+    if (static_cast<size_t>(n) < buf.size()) return std::string(buf.data(), n);
     buf.resize(buf.size() * 2);
   }
 }

@@ -9,6 +9,8 @@ namespace platform {
 
 // The folder of the running executable with its trailing separator.
 std::string ExeFolder();
+// The running executable's absolute path, links resolved (not changed by OverrideExeFolder).
+std::string ExePath();
 // Makes ExeFolder answer `folder` (with its trailing separator) instead; an empty text
 // restores the real one. For tests that stage a program's files in a folder of their own.
 void OverrideExeFolder(const std::string& folder);

@@ -47,6 +47,11 @@ enum class ControlKind : std::uint8_t {
 inline constexpr UINT CN_USERCLICK = CN_BASE + 1;   // a button was pressed and released
 inline constexpr UINT CN_USERSELECT = CN_BASE + 2;  // an item was chosen; WParam = its index
 inline constexpr UINT CN_USEREDIT = CN_BASE + 3;    // the text of an edit box was changed
+// Posted to a host window: Enter or Escape was pressed in it and no control used the key.
+// WParam = VK_RETURN or VK_ESCAPE; LParam = the control that has the keyboard focus (0: none).
+inline constexpr UINT CN_USERDIALOGKEY = CN_BASE + 4;
+inline constexpr WPARAM VK_RETURN = 0x0D;
+inline constexpr WPARAM VK_ESCAPE = 0x1B;
 
 struct ControlFont {
   std::string Name;  // a face the desktop lacks is replaced by its sans-serif face
@@ -89,6 +94,7 @@ struct ControlState {
   ControlEdge Edge = ControlEdge::None;
   BevelShape Shape = BevelShape::Box;
   bool Flat = false;  // speed button: no edge until the mouse is over it
+  bool Default = false;  // button: the one Enter presses, marked as such
 };
 
 class NativeControls {

@@ -21,6 +21,7 @@ using testing_support::TempFolder;
 struct Answer {
   std::optional<int> status;
   std::string out;
+  std::string err;
 };
 
 Answer Ask(std::vector<std::string> args) {
@@ -28,9 +29,9 @@ Answer Ask(std::vector<std::string> args) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  std::ostringstream out;
-  const auto status = HandleCommandLine(static_cast<int>(args.size()), argv.data(), out);
-  return {status, out.str()};
+  std::ostringstream out, err;
+  const auto status = HandleCommandLine(static_cast<int>(args.size()), argv.data(), out, err);
+  return {status, out.str(), err.str()};
 }
 
 TEST(CommandLineTest, HelpTellsTheOptionsAndTheSettingsFolderRule) {
@@ -38,7 +39,8 @@ TEST(CommandLineTest, HelpTellsTheOptionsAndTheSettingsFolderRule) {
     SCOPED_TRACE(option);
     const Answer a = Ask({option});
     EXPECT_EQ(a.status, 0);
-    for (const char* part : {"--print-config-folder", "config.ini", "picture/", "$XDG_CONFIG_HOME/dock/", "~/.config/dock/"})
+    for (const char* part : {"--print-config-folder", "config.ini", "picture/", "$XDG_CONFIG_HOME/dock/", "~/.config/dock/",
+                             "--autostart on|off", "~/.config/autostart/", "One dock runs per settings folder"})
       EXPECT_NE(a.out.find(part), std::string::npos) << part;
   }
 }
@@ -49,18 +51,39 @@ TEST(CommandLineTest, PrintConfigFolderPrintsTheFolderInUse) {
   EXPECT_EQ(Ask({"--print-config-folder"}).out, exe.path() + "\n");
   ASSERT_EQ(::chmod(exe.path().c_str(), 0555), 0);
   EnvironmentVariable xdg("XDG_CONFIG_HOME", "/elsewhere/conf");
-  const Answer a = Ask({"-platform", "xcb", "--print-config-folder"});
+  const Answer a = Ask({"--print-config-folder"});
   EXPECT_EQ(a.status, 0);
   EXPECT_EQ(a.out, "/elsewhere/conf/dock/\n");
   platform::OverrideExeFolder("");
 }
 
-TEST(CommandLineTest, AnythingElseRunsTheDock) {
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{}, {"-platform", "xcb"}, {"--helpful"}, {"print-config-folder"}}) {
-    const Answer a = Ask(args);
-    EXPECT_EQ(a.status, std::nullopt);
+TEST(CommandLineTest, NoArgumentsRunTheDock) {
+  const Answer a = Ask({});
+  EXPECT_EQ(a.status, std::nullopt);
+  EXPECT_EQ(a.out + a.err, "");
+}
+
+TEST(CommandLineTest, AnythingUnknownPrintsTheUsageAndEndsWithStatus2) {
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--bogus"}, "dock: unknown option '--bogus'\n"},
+      {{"-platform", "xcb"}, "dock: unknown option '-platform'\n"},
+      {{"--helpful"}, "dock: unknown option '--helpful'\n"},
+      {{"print-config-folder"}, "dock: unexpected argument 'print-config-folder'\n"},
+      {{"--autostart", "maybe"}, "dock: --autostart takes on or off, not 'maybe'\n"},
+      // The whole line is read before any option acts.
+      {{"--help", "--bogus"}, "dock: unknown option '--bogus'\n"},
+      {{"--print-config-folder", "extra"}, "dock: unexpected argument 'extra'\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    const Answer a = Ask(c.args);
+    EXPECT_EQ(a.status, 2);
     EXPECT_EQ(a.out, "");
+    EXPECT_EQ(a.err.substr(0, c.message.size()), c.message);
+    EXPECT_NE(a.err.find("\nUsage: dock "), std::string::npos) << a.err;
   }
 }
 

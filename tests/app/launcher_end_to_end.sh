@@ -23,13 +23,16 @@
 #                   copied into picture/ and the preview shows it over the checkerboard.
 #   editor-cancel   edits left by "Cancel", by the close box and by SIGTERM with the dialog
 #                   open: config.ini holds the settings it started with.
+#   editor-keys     Escape leaves an edit as "Cancel" does; Enter in the list leaves the dialog
+#                   open; Enter in a box applies the edits as "Ok" does.
 # A failing case keeps its screenshots (PNG) in <output folder>/<case>; a passing one deletes
 # them unless DOCK_KEEP_SHOTS=1.
 set -euo pipefail
 exe=$1
 out_root=$2
 shift 2
-all_cases=(first-start zoom zoom-animation clicks menu-close editor-values editor-ok editor-load editor-cancel)
+all_cases=(first-start zoom zoom-animation clicks menu-close editor-values editor-ok editor-load editor-cancel
+           editor-keys)
 if [ $# -ne 1 ]; then
   [ $# -eq 0 ] && set -- "${all_cases[@]}"
   status=0
@@ -46,6 +49,16 @@ rm -rf "$out"
 mkdir -p "$out"
 
 # --- the cases ----------------------------------------------------------------------------
+
+# The start of the editor's cases: six pictures with hints and no commands, the dock shown
+# collapsed.
+start_editor_case() {
+  start
+  make_pictures
+  write_config 20 "${HINTS[@]}" -- "${NO_COMMANDS[@]}"
+  run_dock
+  poll "$WAIT_MS" start collapsed_look || xs_fail "before the mouse came: $seen"
+}
 case_first_start() {
   start
   run_dock
@@ -225,11 +238,7 @@ case_menu_close() {
 }
 
 case_editor_values() {
-  start
-  make_pictures
-  write_config 20 "${HINTS[@]}" -- "${NO_COMMANDS[@]}"
-  run_dock
-  poll "$WAIT_MS" start collapsed_look || xs_fail "before the mouse came: $seen"
+  start_editor_case
   open_editor
   local got
   got="$(ed_read "${ED_NORMAL[@]}") $(ed_read "${ED_ELEVATED[@]}") $(ed_read "${ED_RAISED[@]}") $(ed_read "${ED_STEPS[@]}")"
@@ -328,12 +337,8 @@ case_editor_load() {
 }
 
 case_editor_cancel() {
-  start
-  make_pictures
-  write_config 20 "${HINTS[@]}" -- "${NO_COMMANDS[@]}"
-  [ -x "${DOCK_CLOSE_WINDOW:-}" ] || xs_fail "DOCK_CLOSE_WINDOW names no program that closes a window"
-  run_dock
-  poll "$WAIT_MS" start collapsed_look || xs_fail "before the mouse came: $seen"
+  [ -x "${DOCK_CLOSE_WINDOW:-}" ] || { echo "$case: DOCK_CLOSE_WINDOW names no program that closes a window"; exit 1; }
+  start_editor_case
   open_editor
   ed_type "${ED_COMMAND[@]}" "changed by Cancel"
   ed_type "${ED_RAISED[@]}" 2
@@ -349,6 +354,30 @@ case_editor_cancel() {
   unchanged_config "Cancel, the close box and SIGTERM"
 }
 
+case_editor_keys() {
+  start_editor_case
+  open_editor
+  ed_type "${ED_COMMAND[@]}" "changed before Escape"
+  xdotool key Escape
+  ed_wait_closed Escape
+  open_editor
+  ed_select_item 3
+  xdotool key Return
+  # The dialog still answers after the key: the fourth button's box is read from it.
+  local got
+  got=$(ed_read "${ED_RAISED[@]}")
+  [ -n "$(dock_window_named Viewer)" ] || xs_fail "Enter in the list closed the dialog"
+  [ "$got" = "1.00" ] || xs_fail "after Enter in the list the Raised state box holds '$got'"
+  ed_type "${ED_RAISED[@]}" 1.5
+  xdotool key Return
+  ed_wait_closed Enter
+  end_dock
+  awk '/^\[button3\]/{s=1;next} /^\[/{s=0} s' "$xs_folder/config.ini" | grep -qx 'Raised_state=1.5' ||
+    xs_fail "Enter did not apply 1.5 to button3: $(cat "$xs_folder/config.ini")"
+  grep -q "changed before Escape" "$xs_folder/config.ini" && xs_fail "Escape kept the edit: $(cat "$xs_folder/config.ini")"
+  return 0
+}
+
 case $case in
   first-start) case_first_start ;;
   zoom) case_zoom ;;
@@ -359,6 +388,7 @@ case $case in
   editor-ok) case_editor_ok ;;
   editor-load) case_editor_load ;;
   editor-cancel) case_editor_cancel ;;
+  editor-keys) case_editor_keys ;;
   *) echo "unknown case $case"; exit 2 ;;
 esac
 finish

@@ -85,6 +85,9 @@ class SettingsEditorTest : public LauncherFixture {
   Act Ok() { return Press([](TForm2& d) { return d.BitBtn1; }); }
   Act Cancel() { return Press([](TForm2& d) { return d.BitBtn2; }); }
   Act LoadBitmap() { return Press([](TForm2& d) { return d.SpeedButton3; }); }
+  Act Key(platform::WPARAM key) {
+    return [this, key](TForm2& d) { ASSERT_TRUE(controls().PressKey(d.Handle(), key)); };
+  }
   // What the boxes show, in the order of the record.
   static std::vector<std::string> Shown(const TForm2& d) {
     return {d.edt5->Text(), d.edt6->Text(), d.edt3->Text(), d.edt4->Text(),
@@ -135,7 +138,8 @@ TEST_F(SettingsEditorTest, EditsReachTheLauncherOnlyThroughOk) {
   const struct {
     const char* what;
     bool ok;
-  } endings[] = {{"Ok", true}, {"Cancel", false}, {"close box", false}};
+  } endings[] = {{"Ok", true},    {"Cancel", false},          {"close box", false},
+                 {"Enter", true}, {"Enter in the list", false}, {"Escape", false}};
   for (const auto& e : endings) {
     SCOPED_TRACE(e.what);
     dir_.Write("config.ini", "");
@@ -150,6 +154,11 @@ TEST_F(SettingsEditorTest, EditsReachTheLauncherOnlyThroughOk) {
                              Retype(&TForm2::edt2, "Tools")};
     if (std::string(e.what) == "Ok") acts.push_back(Ok());
     if (std::string(e.what) == "Cancel") acts.push_back(Cancel());
+    // Enter and Escape from the last box typed in; in the list Enter leaves the dialog open
+    // (the close box ends it).
+    if (std::string(e.what) == "Enter") acts.push_back(Key(platform::VK_RETURN));
+    if (std::string(e.what) == "Enter in the list") acts.insert(acts.end(), {Select(3), Key(platform::VK_RETURN)});
+    if (std::string(e.what) == "Escape") acts.push_back(Key(platform::VK_ESCAPE));
     Option(f, acts);
     const TButtonSettings& b = f->FButtons[3];
     if (e.ok) {

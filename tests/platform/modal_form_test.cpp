@@ -63,6 +63,57 @@ TEST_F(ModalFormTest, TheModalResultComesFromTheButtonsTheCloseBoxOrAHandler) {
   }
 }
 
+TEST_F(ModalFormTest, EnterPressesTheDefaultButtonAndEscapeTheCancelButton) {
+  const auto key = [this](WPARAM k) { return [this, k] { ASSERT_TRUE(controls().PressKey(dialog_->Handle(), k)); }; };
+  // Tab until `control` has the focus.
+  const auto focus = [this](std::function<TWinControl*()> control) {
+    return [this, control] {
+      for (int i = 0; i < 8 && controls().Focused() != control()->Handle(); ++i) controls().Tab(dialog_->Handle());
+    };
+  };
+  const struct {
+    const char* what;
+    std::function<void(TDialogForm&)> setUp;
+    std::vector<std::function<void()>> steps;
+    int result;
+    std::vector<std::string> events;
+  } cases[] = {
+      {"Enter presses the Default button", [](TDialogForm& d) { d.BitBtn1->SetDefault(true); }, {key(VK_RETURN)},
+       mrOk, {"OkClick", "FormClose"}},
+      {"Enter presses a button with mrOk when none is Default", [](TDialogForm& d) { d.BitBtn1->SetModalResult(mrOk); },
+       {key(VK_RETURN)}, mrOk, {"OkClick", "FormClose"}},
+      {"Enter in an edit box presses the Default button", [](TDialogForm& d) { d.BitBtn1->SetDefault(true); },
+       {[this] { controls().Type(dialog_->Edit1->Handle(), "x"); }, key(VK_RETURN)}, mrOk,
+       {"Edit1Change edt1x", "OkClick", "FormClose"}},
+      {"Enter in the list presses nothing", [](TDialogForm& d) { d.BitBtn1->SetDefault(true); },
+       {[this] { controls().Select(dialog_->ListBox1->Handle(), 1); }, key(VK_RETURN)}, mrCancel,
+       {"ListBox1Click 1", "FormClose"}},
+      {"Enter on a focused button presses that button", [](TDialogForm& d) { d.BitBtn1->SetDefault(true); },
+       {focus([this] { return dialog_->BitBtn2; }), key(VK_RETURN)}, mrCancel, {"CancelClick", "FormClose"}},
+      {"a disabled Default button is not pressed",
+       [](TDialogForm& d) {
+         d.BitBtn1->SetDefault(true);
+         d.BitBtn1->SetEnabled(false);
+       },
+       {key(VK_RETURN)}, mrCancel, {"FormClose"}},
+      {"Escape presses the button with mrCancel", nullptr, {key(VK_ESCAPE)}, mrCancel, {"CancelClick", "FormClose"}},
+      {"Escape presses the Cancel button before one with mrCancel", [](TDialogForm& d) { d.BitBtn1->SetCancel(true); },
+       {key(VK_ESCAPE)}, mrOk, {"OkClick", "FormClose"}},
+      {"without such buttons neither key presses one", [](TDialogForm& d) { d.BitBtn2->SetModalResult(mrNone); },
+       {key(VK_RETURN), key(VK_ESCAPE)}, mrCancel, {"FormClose"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dialog_ = NewComponent<TDialogForm>(*main_);
+    ReadComponentText(*dialog_, kDialogText);
+    dialog_->BitBtn2->OnClick = TNotifyEvent([this](TObject*) { dialog_->events.push_back("CancelClick"); });
+    if (c.setUp) c.setUp(*dialog_);
+    desktop().SetLoopDriver(Steps(c.steps));
+    EXPECT_EQ(dialog_->ShowModal(), c.result);
+    EXPECT_EQ(dialog_->events, c.events);
+  }
+}
+
 TEST_F(ModalFormTest, OtherWindowsTakeNoInputWhileTheDialogIsOpenButTimersGoOn) {
   int ticks = 0;
   const HWND ticker = [] {
