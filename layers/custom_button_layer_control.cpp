@@ -1,6 +1,5 @@
 #include "layers/custom_button_layer_control.h"
 
-#include <algorithm>
 #include <cstdint>
 
 #include "imaging/raster.h"
@@ -75,8 +74,8 @@ bool TCustomButtonLayerControl::DrawImage(const imaging::TBitmap32& Source, imag
   if (FButtonState == lbDown) {
     const platform::TPoint direction = ImageStatePressDirection(FDownStyle);
     // 64-bit: a stored DownSize may be anything; CalcImageRects saturates what lies beyond.
-    shift = {static_cast<int>(std::clamp<std::int64_t>(std::int64_t{FDownSize} * direction.X, INT32_MIN, INT32_MAX)),
-             static_cast<int>(std::clamp<std::int64_t>(std::int64_t{FDownSize} * direction.Y, INT32_MIN, INT32_MAX))};
+    shift = {platform::Saturated(std::int64_t{FDownSize} * direction.X),
+             platform::Saturated(std::int64_t{FDownSize} * direction.Y)};
     // The press moves the picture by logical pixels.
     if (LayerForm()) shift = {platform::DeviceCoordinate(shift.X, LayerForm()->Scale()),
                               platform::DeviceCoordinate(shift.Y, LayerForm()->Scale())};

@@ -1,7 +1,7 @@
 #include "layers/custom_layer_control.h"
 
 #include <algorithm>
-#include <limits>
+#include <cstdint>
 
 #include "imaging/raster.h"
 #include "layers/effect_list.h"
@@ -25,10 +25,6 @@ void DropRuns(TCustomLayerForm* form, const TCustomLayerControl* control) {
   TEffectList* list = form ? form->EffectList() : nullptr;
   if (!list) return;
   for (int left = list->Count(); left > 0 && list->HasEffect(control); --left) list->FreeEffect(control);
-}
-
-int Saturated(std::int64_t v) {
-  return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 }  // namespace
 
@@ -116,6 +112,7 @@ void TCustomLayerControl::CalcImageRects(platform::TRect& Dest, platform::TRect&
   const platform::TPoint at = ImageStatePosition(FImageState, device.Width(), device.Height(), w, h);
   const std::int64_t left = std::int64_t{at.X} + ShiftX;
   const std::int64_t top = std::int64_t{at.Y} + ShiftY;
+  using platform::Saturated;
   Dest = {Saturated(left), Saturated(top), Saturated(left + w), Saturated(top + h)};
 }
 

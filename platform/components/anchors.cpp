@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace platform {
 namespace {
@@ -11,24 +12,26 @@ struct Span {
   int Size;
 };
 
+// In 64 bits: a stored form may put a control or its parent anywhere in the range.
 Span Follow(int pos, int size, int before, int now, bool nearEdge, bool farEdge) {
-  const int grown = now - before;
-  if (nearEdge && farEdge) return {pos, std::max(0, size + grown)};
-  if (farEdge) return {pos + grown, size};
+  const std::int64_t grown = std::int64_t{now} - before;
+  if (nearEdge && farEdge) return {pos, Saturated(std::max<std::int64_t>(0, size + grown))};
+  if (farEdge) return {Saturated(pos + grown), size};
   if (nearEdge || before <= 0) return {pos, size};
   const double centre = (pos + size / 2.0) * now / before;
-  return {static_cast<int>(std::lround(centre - size / 2.0)), size};
+  const double at = std::clamp(centre - size / 2.0, double{INT32_MIN}, double{INT32_MAX});
+  return {static_cast<int>(std::lround(at)), size};
 }
 
 }  // namespace
 
-TRect AnchoredBounds(const TAnchorOrigin& origin, TAnchors anchors, int width, int height) {
-  const TRect& b = origin.Bounds;
-  const Span x = Follow(b.Left, b.Width(), origin.ParentWidth, width, anchors & AnchorBit(akLeft),
+TPlace AnchoredBounds(const TAnchorOrigin& origin, TAnchors anchors, int width, int height) {
+  const TPlace& b = origin.Bounds;
+  const Span x = Follow(b.Left, b.Width, origin.ParentWidth, width, anchors & AnchorBit(akLeft),
                         anchors & AnchorBit(akRight));
-  const Span y = Follow(b.Top, b.Height(), origin.ParentHeight, height, anchors & AnchorBit(akTop),
+  const Span y = Follow(b.Top, b.Height, origin.ParentHeight, height, anchors & AnchorBit(akTop),
                         anchors & AnchorBit(akBottom));
-  return {x.Pos, y.Pos, x.Pos + x.Size, y.Pos + y.Size};
+  return {x.Pos, y.Pos, x.Size, y.Size};
 }
 
 }  // namespace platform

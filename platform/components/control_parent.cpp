@@ -1,6 +1,7 @@
 #include "platform/components/control_parent.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/components/win_control.h"
 #include "platform/runtime/errors.h"
@@ -53,25 +54,29 @@ void TControlParent::Realign() {
     for (size_t i = 0; i < FControls.size(); ++i) {
       TWinControl* c = FControls[i];
       if (c->Align() != side || !c->Visible()) continue;
+      // The rest stays within the client area (0 and more); a control's own size may reach
+      // beyond it, and beyond the range: it keeps that size, and the rest shrinks to nothing.
+      const int w = c->Width();
+      const int h = c->Height();
       switch (side) {
         case alTop:
-          c->FollowParent({rest.Left, rest.Top, rest.Right, rest.Top + c->Height()});
-          rest.Top = std::min(rest.Bottom, rest.Top + c->Height());
+          c->FollowParent({rest.Left, rest.Top, rest.Width(), h});
+          rest.Top = std::min(rest.Bottom, Saturated(std::int64_t{rest.Top} + h));
           break;
         case alBottom:
-          c->FollowParent({rest.Left, rest.Bottom - c->Height(), rest.Right, rest.Bottom});
-          rest.Bottom = std::max(rest.Top, rest.Bottom - c->Height());
+          c->FollowParent({rest.Left, rest.Bottom - h, rest.Width(), h});
+          rest.Bottom = std::max(rest.Top, rest.Bottom - h);
           break;
         case alLeft:
-          c->FollowParent({rest.Left, rest.Top, rest.Left + c->Width(), rest.Bottom});
-          rest.Left = std::min(rest.Right, rest.Left + c->Width());
+          c->FollowParent({rest.Left, rest.Top, w, rest.Height()});
+          rest.Left = std::min(rest.Right, Saturated(std::int64_t{rest.Left} + w));
           break;
         case alRight:
-          c->FollowParent({rest.Right - c->Width(), rest.Top, rest.Right, rest.Bottom});
-          rest.Right = std::max(rest.Left, rest.Right - c->Width());
+          c->FollowParent({rest.Right - w, rest.Top, w, rest.Height()});
+          rest.Right = std::max(rest.Left, rest.Right - w);
           break;
         default:
-          c->FollowParent(rest);
+          c->FollowParent({rest.Left, rest.Top, rest.Width(), rest.Height()});
           break;
       }
     }

@@ -108,16 +108,6 @@ void TForm::Loaded() {
   FocusOrderChanged();
 }
 
-namespace {
-
-// Coordinates near the ends of the integer range (a stored form may hold any of them) must
-// not wrap around: sums saturate instead.
-int Saturated(std::int64_t v) {
-  return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
-}  // namespace
-
 void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   if (!FHandle) return;
   if (AWidth < 0) AWidth = 0;

@@ -41,8 +41,9 @@ void TScrollBox::ChildBoundsChanged(TWinControl*) {
   for (int i = 0; i < ControlCount(); ++i) {
     const TWinControl* c = Controls(i);
     if (!c->Visible()) continue;
-    width = std::max(width, c->Left() + c->Width());
-    height = std::max(height, c->Top() + c->Height());
+    const TRect edges = c->BoundsRect();  // saturated: a child may lie at the end of the range
+    width = std::max(width, edges.Right);
+    height = std::max(height, edges.Bottom);
   }
   if (width == FContentWidth && height == FContentHeight) return;
   FContentWidth = width;

@@ -70,8 +70,8 @@ TForm* TWinControl::ParentForm() const {
 void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   AWidth = std::max(0, AWidth);
   AHeight = std::max(0, AHeight);
-  const TRect before = BoundsRect();
-  if (before == TRect{ALeft, ATop, ALeft + AWidth, ATop + AHeight}) return;
+  const TPlace before = Place();
+  if (before == TPlace{ALeft, ATop, AWidth, AHeight}) return;
   FLeft = ALeft;
   FTop = ATop;
   FWidth = AWidth;
@@ -80,7 +80,7 @@ void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   if (!byParent) RememberAnchorOrigin();
   BoundsChanged();
   UpdateNative();
-  if (before.Width() != AWidth || before.Height() != AHeight) Realign();
+  if (before.Width != AWidth || before.Height != AHeight) Realign();
   if (FParent) {
     FParent->ChildBoundsChanged(this);
     // An aligned control that changed its own size moves the ones aligned after it.
@@ -88,12 +88,10 @@ void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   }
 }
 
-void TWinControl::FollowParent(const TRect& Bounds) {
-  SetBounds(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height());
-}
+void TWinControl::FollowParent(const TPlace& Place) { SetBounds(Place.Left, Place.Top, Place.Width, Place.Height); }
 
 void TWinControl::RememberAnchorOrigin() {
-  FAnchorOrigin.Bounds = BoundsRect();
+  FAnchorOrigin.Bounds = Place();
   FAnchorOrigin.ParentWidth = FParent ? FParent->ClientWidth() : 0;
   FAnchorOrigin.ParentHeight = FParent ? FParent->ClientHeight() : 0;
 }

@@ -45,7 +45,10 @@ class TWinControl : public TComponent, public TControlParent {
   int Top() const { return FTop; }
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }
-  TRect BoundsRect() const { return {FLeft, FTop, FLeft + FWidth, FTop + FHeight}; }
+  // A stored form may place a control anywhere: its right and bottom edges saturate at the
+  // end of the range, while Left, Top, Width and Height keep what was given.
+  TRect BoundsRect() const { return Place().Edges(); }
+  TPlace Place() const { return {FLeft, FTop, FWidth, FHeight}; }
   // Places the control (negative sizes count as 0); the anchors start from here.
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
   void SetLeft(int Value) { SetBounds(Value, FTop, FWidth, FHeight); }
@@ -170,7 +173,7 @@ class TWinControl : public TComponent, public TControlParent {
   void CreateHandle();
   void DestroyHandle();
   void RememberAnchorOrigin();
-  void FollowParent(const TRect& Bounds);  // a place given by the parent's alignment
+  void FollowParent(const TPlace& Place);  // given by the parent's alignment or anchors
   void TakeParentFont();
   void TakeParentColor();
   void AdoptAction();

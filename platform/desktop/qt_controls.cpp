@@ -16,6 +16,7 @@
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/windows/window_system.h"
@@ -38,19 +39,32 @@ QFont ToQFont(const ControlFont& f) {
   font.setFamily(!name.isEmpty() && QFontDatabase::hasFamily(name)
                      ? name
                      : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
-  int pixels = f.Height < 0 ? -f.Height : f.Height;
+  // In 64 bits: a stored font may be of any height.
+  std::int64_t pixels = f.Height < 0 ? -std::int64_t{f.Height} : f.Height;
   if (f.Height > 0) {
     // A positive height is the whole line: scale the character height down to fit it.
-    font.setPixelSize(std::max(1, pixels));
+    font.setPixelSize(std::max(1, f.Height));
     const int line = QFontMetrics(font).height();
-    if (line > 0) pixels = std::max(1, pixels * pixels / line);
+    if (line > 0) pixels = pixels * pixels / line;
   }
-  font.setPixelSize(std::max(1, pixels));
+  font.setPixelSize(std::max(1, Saturated(pixels)));
   font.setBold(f.Bold);
   font.setItalic(f.Italic);
   font.setUnderline(f.Underline);
   font.setStrikeOut(f.StrikeOut);
   return font;
+}
+
+// Where the widget goes. Qt keeps sizes below QWIDGETSIZE_MAX and adds in int: a control
+// that a stored form put beyond what Qt can place has its edges moved in to half that
+// reach, which keeps its visible part where it belongs in any parent Qt can show.
+QRect WidgetGeometry(const TRect& b) {
+  constexpr int kReach = QWIDGETSIZE_MAX / 2;
+  const int left = std::clamp(b.Left, -kReach, kReach);
+  const int top = std::clamp(b.Top, -kReach, kReach);
+  const int right = std::max(left, std::clamp(b.Right, -kReach, kReach));
+  const int bottom = std::max(top, std::clamp(b.Bottom, -kReach, kReach));
+  return {left, top, right - left, bottom - top};
 }
 
 void Post(HWND control, UINT msg, WPARAM wp = 0) {
@@ -415,7 +429,7 @@ void QtControls::Apply(HWND control, const ControlState& s) {
 
   if (first || s.Font != last.Font) w->setFont(ToQFont(s.Font));
   if (first || s.Font.Rgb != last.Font.Rgb || s.Background != last.Background) ApplyPalette(w, e.Kind, s);
-  if (first || s.Bounds != last.Bounds) w->setGeometry(s.Bounds.Left, s.Bounds.Top, s.Bounds.Width(), s.Bounds.Height());
+  if (first || s.Bounds != last.Bounds) w->setGeometry(WidgetGeometry(s.Bounds));
   if (first || s.Enabled != last.Enabled) w->setEnabled(s.Enabled);
   if (first || s.Text != last.Text) ApplyText(w, e.Kind, ToQString(s.Text));
 
@@ -430,7 +444,8 @@ void QtControls::Apply(HWND control, const ControlState& s) {
     case ControlKind::ScrollBox: {
       auto* area = static_cast<QScrollArea*>(w);
       area->setFrameStyle(s.Edge == ControlEdge::Sunken ? QFrame::WinPanel | QFrame::Sunken : QFrame::NoFrame);
-      area->widget()->resize(std::max(0, s.ContentWidth), std::max(0, s.ContentHeight));
+      area->widget()->resize(std::clamp(s.ContentWidth, 0, QWIDGETSIZE_MAX),
+                             std::clamp(s.ContentHeight, 0, QWIDGETSIZE_MAX));
       break;
     }
     case ControlKind::Image:

@@ -1,6 +1,7 @@
 #include "platform/desktop/simulated_controls.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/windows/window_system.h"
 
@@ -27,8 +28,9 @@ std::string SimulatedControls::EditText(HWND control) const {
 }
 
 TPoint SimulatedControls::TextExtent(const ControlFont& font, const std::string& text) const {
-  const int pixels = font.Height < 0 ? -font.Height : font.Height;
-  return {static_cast<int>(text.size()) * ((pixels + 1) / 2), pixels + 2};
+  // In 64 bits: a stored font may be of any height.
+  const std::int64_t pixels = font.Height < 0 ? -std::int64_t{font.Height} : font.Height;
+  return {Saturated(static_cast<std::int64_t>(text.size()) * ((pixels + 1) / 2)), Saturated(pixels + 2)};
 }
 
 void SimulatedControls::SetFocusOrder(HWND host, const std::vector<HWND>& order) { focusOrders_[host] = order; }

@@ -18,6 +18,12 @@ struct TMessage {
   LRESULT Result = 0;
 };
 
+// The int nearest to v. Coordinates near the ends of the range (a stored form may hold any
+// of them) are added in 64 bits and saturate here instead of wrapping around.
+constexpr int Saturated(std::int64_t v) {
+  return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : static_cast<int>(v);
+}
+
 struct TPoint {
   int X = 0;
   int Y = 0;

@@ -7,6 +7,7 @@
 #include <malloc.h>
 
 #include <chrono>
+#include <climits>
 #include <cstddef>
 #include <cstdlib>
 #include <initializer_list>
@@ -363,6 +364,30 @@ TEST_F(DialogDisplayTest, ResizedByTheProgramItsControlsFollowTheirAnchors) {
   };
   EXPECT_GT(darkIn(dialog_->BitBtn2->BoundsRect()), 10);
   EXPECT_EQ(darkIn({oldCancel.Left, 310, oldCancel.Right, oldCancel.Bottom}), 0);
+}
+
+TEST_F(DialogDisplayTest, AControlReachingInFromTheEndOfTheRangeShowsItsVisiblePart) {
+  // Far wider than a widget may be: only its last 100 pixels lie in the dialog, at its left
+  // edge. Another at the far end shows nowhere.
+  auto* reaching = NewComponent<TPanel>(*dialog_);
+  reaching->SetBevelOuter(bvNone);
+  reaching->SetColor(clRed);
+  reaching->SetBounds(INT_MIN + 100, 260, INT_MAX, 40);
+  auto* beyond = NewComponent<TPanel>(*dialog_);
+  beyond->SetColor(clRed);
+  beyond->SetBounds(INT_MAX, INT_MAX, 185, 41);
+  dialog_->Show();
+  ASSERT_TRUE(PumpUntil([&] { return Mapped(); }, 5000));
+  PumpFor(300);
+  Shot("dialog-reaching-in");
+  const display_support::Screenshot shot = display_support::TakeScreenshot();
+  const auto red = [&](int x, int y) {
+    const display_support::Rgb c = shot.At(dialog_->Left() + x, dialog_->Top() + y);
+    return c.R > 200 && c.G < 60 && c.B < 60;
+  };
+  EXPECT_TRUE(red(0, 280));
+  EXPECT_TRUE(red(98, 280));
+  EXPECT_FALSE(red(101, 280));
 }
 
 // Whatever a dialog's controls leave in the desktop's caches must go with the dialog: a dock

@@ -18,7 +18,7 @@ std::string Text(const TRect& r) {
 
 TEST(AnchoredBoundsTest, EachAnchorSetFollowsTheParentsEdges) {
   // A 100 x 50 control at (10, 20) in a 400 x 300 parent.
-  const TAnchorOrigin origin{{10, 20, 110, 70}, 400, 300};
+  const TAnchorOrigin origin{{10, 20, 100, 50}, 400, 300};
   constexpr TAnchors L = AnchorBit(akLeft), T = AnchorBit(akTop), R = AnchorBit(akRight), B = AnchorBit(akBottom);
   const struct {
     const char* name;
@@ -39,7 +39,7 @@ TEST(AnchoredBoundsTest, EachAnchorSetFollowsTheParentsEdges) {
       {"the same size changes nothing", 0, 400, 300, {10, 20, 110, 70}},
   };
   for (const auto& c : cases) {
-    const TRect got = AnchoredBounds(origin, c.anchors, c.width, c.height);
+    const TRect got = AnchoredBounds(origin, c.anchors, c.width, c.height).Edges();
     EXPECT_EQ(got, c.expected) << c.name << ": " << Text(got) << " (expected " << Text(c.expected) << ")";
   }
 }
