@@ -46,7 +46,10 @@ class TGraphicControl : public TComponent {
   void SetTop(int Value) { SetBounds(FLeft, Value, FWidth, FHeight); }
   void SetWidth(int Value) { SetBounds(FLeft, FTop, Value, FHeight); }
   void SetHeight(int Value) { SetBounds(FLeft, FTop, FWidth, Value); }
-  TRect BoundsRect() const { return {FLeft, FTop, FLeft + FWidth, FTop + FHeight}; }
+  // Saturated: a stored control may stand anywhere in the integer range.
+  TRect BoundsRect() const {
+    return {FLeft, FTop, Saturated(std::int64_t{FLeft} + FWidth), Saturated(std::int64_t{FTop} + FHeight)};
+  }
   TRect ClientRect() const { return {0, 0, FWidth, FHeight}; }
 
   bool Visible() const { return FVisible; }
