@@ -76,8 +76,11 @@ xs_fail() {
 }
 
 xs_start_x() {
-  # Xvfb picks a free display number and tells it through a file descriptor.
-  Xvfb -displayfd 3 -screen 0 "${XS_SCREEN:-1920x1080x24}" -nolisten tcp "$@" 3>"$xs_work/display" </dev/null >"$xs_work/xvfb.log" 2>&1 &
+  # Xvfb picks a free display number and tells it through a file descriptor. Without
+  # -noreset the server resets whenever its last client leaves (the check below, a tool run
+  # before the program): a client that connects meanwhile may be refused, and the root's
+  # resources (Xft.dpi) are wiped.
+  Xvfb -displayfd 3 -screen 0 "${XS_SCREEN:-1920x1080x24}" -nolisten tcp -noreset "$@" 3>"$xs_work/display" </dev/null >"$xs_work/xvfb.log" 2>&1 &
   xs_xvfb_pid=$!
   for _ in $(seq 100); do [ -s "$xs_work/display" ] && break; sleep 0.1; done
   if [ ! -s "$xs_work/display" ]; then

@@ -31,7 +31,8 @@ trap cleanup EXIT
 start_xvfb() {
   local name=$1
   shift
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 "$@" 3>"$WORK/$name.display" </dev/null >"$WORK/$name.log" 2>&1 &
+  # -noreset: a server whose last client left would reset, refusing who connects meanwhile.
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -noreset "$@" 3>"$WORK/$name.display" </dev/null >"$WORK/$name.log" 2>&1 &
   STARTED_PID=$!
   for _ in $(seq 100); do
     [ -s "$WORK/$name.display" ] && break
