@@ -71,4 +71,14 @@ bool DrawString(TBitmap32& ABitmap, const std::string& AString, const platform::
   });
 }
 
+bool DrawString(TBitmap32& ABitmap, const std::string& AString, const platform::TFont& AFont, TAlignment AAlignment,
+                TTextLayout ATextLayout, TTextRendering ATextRendering, const platform::TRect& ARect,
+                std::uint8_t AAlphaValue, const platform::TRect& AClip) {
+  return Logged(kPrefix, [&] {
+    gfx::Graphics graphics(ABitmap.Image());
+    graphics.SetClip(AClip.Left, AClip.Top, AClip.Width(), AClip.Height());
+    return Draw(graphics, AString, AFont, AAlignment, ATextLayout, ATextRendering, ARect, AAlphaValue);
+  });
+}
+
 }  // namespace imaging

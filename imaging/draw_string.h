@@ -33,6 +33,10 @@ bool DrawString(platform::graphics::DeviceBitmap32& ADC, const std::string& AStr
 bool DrawString(TBitmap32& ABitmap, const std::string& AString, const platform::TFont& AFont, TAlignment AAlignment,
                 TTextLayout ATextLayout, TTextRendering ATextRendering, const platform::TRect& ARect,
                 std::uint8_t AAlphaValue);
+// The same, changing only the pixels inside AClip (each as the unclipped draw makes it).
+bool DrawString(TBitmap32& ABitmap, const std::string& AString, const platform::TFont& AFont, TAlignment AAlignment,
+                TTextLayout ATextLayout, TTextRendering ATextRendering, const platform::TRect& ARect,
+                std::uint8_t AAlphaValue, const platform::TRect& AClip);
 
 // The service's style bits for a font's style set: Bold 1, Italic 2, Underline 4, Strikeout 8.
 int FontStyleBits(platform::TFontStyles Style);

@@ -2,14 +2,17 @@
 // The run-time binding of the layered-window update, and the screen and monitor rectangles
 // used to keep a window on screen.
 #include <cstdint>
+#include <span>
 
 #include "platform/windows/messages.h"
 
 namespace imaging {
 
 // `scale`: device pixels per logical pixel of the picture (platform/windows/layered_window.h).
+// `damage`: the rectangles that changed since the previous present; empty for all of it.
 using TUpdateLayeredWindow = bool (*)(platform::HWND wnd, const std::uint8_t* bgra, int width, int height,
-                                      int stride, std::uint8_t constantAlpha, double scale);
+                                      int stride, std::uint8_t constantAlpha, double scale,
+                                      std::span<const platform::TRect> damage);
 
 // Null until LoadUpdateLayeredWindow has found the update; never reset.
 extern TUpdateLayeredWindow UpdateLayeredWindow;

@@ -3,6 +3,7 @@
 #include "imaging/custom_log.h"
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/pixel_kernels.h"
+#include "platform/windows/rect_math.h"
 
 namespace imaging {
 
@@ -45,6 +46,38 @@ bool FillColorA32(TBitmap32& Bitmap, platform::TColor Color, std::uint8_t Alpha)
   });
 }
 
+bool FillColorA32(TBitmap32& Bitmap, const platform::TRect& Rect, platform::TColor Color, std::uint8_t Alpha) {
+  return Logged("FillColorA32(Bitmap: TBitmap32; Rect: TRect; Color: TColor; Alpha: Byte) ", [&] {
+    gfx::Image& image = Bitmap.Image();
+    const platform::TRect r = platform::IntersectRects(Rect, {0, 0, image.Width(), image.Height()});
+    if (image.Empty() || platform::IsEmptyRect(r)) return true;
+    gfx::BitmapData data;
+    if (image.LockBits(gfx::ImageLockMode::Write, &data) != gfx::Status::Ok) return false;
+    const gfx::PixelView part{data.Scan0 + static_cast<std::ptrdiff_t>(r.Top) * data.Stride + 4 * r.Left, r.Width(),
+                              r.Height(), data.Stride};
+    const bool filled = gfx::FillPixels(part, ColorToARGB(Color, Alpha));
+    image.UnlockBits(&data);
+    return filled;
+  });
+}
+
+bool Premultiply32(const TBitmap32& Source, gfx::DeviceBitmap32& Dest, const std::vector<platform::TRect>& Rects) {
+  if (Dest.Width() != Source.Width() || Dest.Height() != Source.Height()) return Clone32(Source, Dest);
+  return Logged("Premultiply32 ", [&] {
+    bool done = true;
+    for (const platform::TRect& rect : Rects) {
+      if (platform::IsEmptyRect(rect)) continue;
+      gfx::Graphics graphics(Dest);
+      graphics.SetCompositingMode(gfx::CompositingMode::SourceCopy);
+      graphics.SetClip(rect.Left, rect.Top, rect.Width(), rect.Height());
+      done = graphics.DrawImageRectRect(Source.Image(), 0, 0, Source.Width(), Source.Height(), 0, 0, Source.Width(),
+                                        Source.Height()) == gfx::Status::Ok &&
+             done;
+    }
+    return done;
+  });
+}
+
 bool Clone32(const TBitmap32& Source, gfx::DeviceBitmap32& Dest) {
   return Logged("Clone32(Source: TBitmap32; Dest: TBitmap) ", [&] {
     if (!Dest.SetSize(Source.Width(), Source.Height())) return false;
@@ -59,8 +92,9 @@ bool Clone32(const TBitmap32& Source, gfx::DeviceBitmap32& Dest) {
 namespace {
 
 bool Blend(const TBitmap32& Source, TBitmap32& Dest, const platform::TRect& SrcRect, const platform::TRect& DestRect,
-           const gfx::ImageAttributes* attributes) {
+           const gfx::ImageAttributes* attributes, const platform::TRect* clip = nullptr) {
   gfx::Graphics graphics(Dest.Image());
+  if (clip) graphics.SetClip(clip->Left, clip->Top, clip->Width(), clip->Height());
   return graphics.DrawImageRectRect(Source.Image(), DestRect.Left, DestRect.Top, DestRect.Width(), DestRect.Height(),
                                     SrcRect.Left, SrcRect.Top, SrcRect.Width(), SrcRect.Height(), gfx::Unit::Pixel,
                                     attributes) == gfx::Status::Ok;
@@ -82,6 +116,18 @@ bool DrawAlphaBlend32(const TBitmap32& Source, TBitmap32& Dest, const platform::
     const gfx::ColorMatrix matrix = ColorScaleMatrix(255, 255, 255, Alpha);
     attributes.SetColorMatrix(gfx::ColorAdjustType::Default, true, &matrix);
     return Blend(Source, Dest, SrcRect, DestRect, &attributes);
+  });
+}
+
+bool DrawAlphaBlend32(const TBitmap32& Source, TBitmap32& Dest, const platform::TRect& SrcRect,
+                      const platform::TRect& DestRect, std::uint8_t Alpha, const platform::TRect& Clip) {
+  return Logged("DrawAlphaBlend32(Source: TBitmap32; Dest: TBitmap; Alpha: Byte; Clip: TRect): Boolean ", [&] {
+    if (platform::IsEmptyRect(platform::IntersectRects(Clip, DestRect))) return true;
+    if (Alpha == 255) return Blend(Source, Dest, SrcRect, DestRect, nullptr, &Clip);
+    gfx::ImageAttributes attributes;
+    const gfx::ColorMatrix matrix = ColorScaleMatrix(255, 255, 255, Alpha);
+    attributes.SetColorMatrix(gfx::ColorAdjustType::Default, true, &matrix);
+    return Blend(Source, Dest, SrcRect, DestRect, &attributes, &Clip);
   });
 }
 

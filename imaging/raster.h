@@ -2,6 +2,7 @@
 // Raster routines: fills, the premultiplied copy for the layered update, and alpha blends.
 // Every routine catches its errors, logs them with its prefix and answers false.
 #include <cstdint>
+#include <vector>
 
 #include "imaging/bitmap32.h"
 #include "platform/components/color.h"
@@ -22,9 +23,15 @@ bool FillColorA(platform::graphics::DeviceBitmap32& Bitmap, platform::TColor Col
 // Every pixel of the image becomes ColorToARGB(Color, Alpha) (straight); true and nothing
 // written for an image without pixels.
 bool FillColorA32(TBitmap32& Bitmap, platform::TColor Color, std::uint8_t Alpha);
+// The pixels of Rect (cut to the image) become ColorToARGB(Color, Alpha).
+bool FillColorA32(TBitmap32& Bitmap, const platform::TRect& Rect, platform::TColor Color, std::uint8_t Alpha);
 // Dest takes Source's size and holds Source composed over transparent black, premultiplied.
 // False for an empty Source.
 bool Clone32(const TBitmap32& Source, platform::graphics::DeviceBitmap32& Dest);
+// Clone32 of only the pixels inside Rects, where Dest already has Source's size (the rest
+// of Dest is left as it is); otherwise Clone32 of the whole.
+bool Premultiply32(const TBitmap32& Source, platform::graphics::DeviceBitmap32& Dest,
+                   const std::vector<platform::TRect>& Rects);
 // Source's SrcRect over Dest's DestRect, source-over on straight alpha (resampled with the
 // default filter when the sizes differ); pixels outside Dest are clipped.
 bool DrawAlphaBlend32(const TBitmap32& Source, TBitmap32& Dest, const platform::TRect& SrcRect,
@@ -32,5 +39,9 @@ bool DrawAlphaBlend32(const TBitmap32& Source, TBitmap32& Dest, const platform::
 // The same with Source's alpha scaled by Alpha / 255.
 bool DrawAlphaBlend32(const TBitmap32& Source, TBitmap32& Dest, const platform::TRect& SrcRect,
                       const platform::TRect& DestRect, std::uint8_t Alpha);
+// The same, changing only Dest's pixels inside Clip, each exactly as the unclipped draw
+// makes it.
+bool DrawAlphaBlend32(const TBitmap32& Source, TBitmap32& Dest, const platform::TRect& SrcRect,
+                      const platform::TRect& DestRect, std::uint8_t Alpha, const platform::TRect& Clip);
 
 }  // namespace imaging

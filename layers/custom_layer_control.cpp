@@ -9,6 +9,7 @@
 #include "layers/layer_form.h"
 #include "layers/layer_messages.h"
 #include "platform/runtime/errors.h"
+#include "platform/windows/rect_math.h"
 #include "platform/windows/cursor.h"
 
 namespace layers {
@@ -78,7 +79,7 @@ void TCustomLayerControl::SetMouseOver(bool Value) {
 }
 
 void TCustomLayerControl::UpdateLayer() {
-  if (FLayerForm) FLayerForm->RequestRedraw();
+  if (FLayerForm) FLayerForm->InvalidateLink(*FFormLink, Visible() ? DeviceBounds() : platform::TRect{});
 }
 
 void TCustomLayerControl::StartEffect() {
@@ -128,6 +129,8 @@ void TCustomLayerControl::ShowPopupMenu() {
 void TCustomLayerControl::InitEffect(TEffectObject*) {}
 
 bool TCustomLayerControl::DoPaintEffect(TEffectObject*) {
+  // The step drew the picture anew.
+  UpdateLayer();
   // A follower's StartEffect may change this list (by index, size read anew) or destroy
   // this control (nothing of it is touched after that).
   const std::weak_ptr<const int> life = Life();
@@ -165,7 +168,10 @@ void TCustomLayerControl::Paint() {
   if (!FLayerForm || !FLayerForm->Active() || !Visible()) return;
   const imaging::TBitmap32& picture = *FLayerBitmap;
   if (picture.Width() <= 0 || picture.Height() <= 0) return;
-  imaging::DrawAlphaBlend32(picture, FLayerForm->Surface(), picture.BoundsRect(), DeviceBounds(), FAlphaValue);
+  const platform::TRect at = DeviceBounds();
+  const platform::TRect clip = FLayerForm->PaintClip();
+  if (platform::IsEmptyRect(platform::IntersectRects(at, clip))) return;
+  imaging::DrawAlphaBlend32(picture, FLayerForm->Surface(), picture.BoundsRect(), at, FAlphaValue, clip);
 }
 
 void TCustomLayerControl::SetAlphaValue(std::uint8_t Value) {

@@ -41,7 +41,8 @@ class TCustomLayerControl : public platform::TGraphicControl {
   // Stores the value; on a change fires DoMouseEnter (true) or DoMouseLeave (false), except
   // at design time. Called by the layer form, the leave before the matching enter.
   virtual void SetMouseOver(bool Value);
-  // Asks the layer form for a frame.
+  // Reports to the layer form that what the control shows changed: where it was drawn and
+  // where it is drawn now are composed into the next frame.
   virtual void UpdateLayer();
   // Begins a run with the layer form's scheduler: a new TEffectObject, set running, added
   // with a pass at once. Nothing without a layer form.
@@ -64,7 +65,8 @@ class TCustomLayerControl : public platform::TGraphicControl {
   // and with EnableAlpha not over a transparent pixel. Enabled plays no part.
   virtual bool HitTest(TCustomLayerForm* ALayerForm, platform::TPoint APoint);
   // Blends LayerBitmap into the form's Surface at DeviceBounds with AlphaValue (stretched
-  // when its size differs), while the form is active and the control visible.
+  // when its size differs), while the form is active and the control visible; only inside
+  // the form's PaintClip.
   virtual void Paint();
 
   // Where the control's picture lies on the layer form's surface: its bounds in device
@@ -136,7 +138,10 @@ class TCustomLayerControl : public platform::TGraphicControl {
 
  protected:
   void VisibleChanged() override { UpdateLayer(); }
-  void BoundsChanged() override { StartEffect(); }
+  void BoundsChanged() override {
+    UpdateLayer();
+    StartEffect();
+  }
 
  private:
   void LeaveForm();

@@ -52,7 +52,9 @@ void TEffectList::AddEffect(std::unique_ptr<TEffectObject> AEffectObject, bool A
   if (!AEffectObject) return;
   imaging::Logged("TEffectList.AddEffect ", [&] {
     FList.push_back(std::move(AEffectObject));
-    if (AStart) PrepareEffect();
+    // The new run takes its first step at once; from then on it moves with every other run,
+    // one step in each pass of the one chain.
+    if (AStart) Pass(FList.size() - 1);
     return true;
   });
 }
@@ -85,7 +87,9 @@ void TEffectList::FreeFirst(const std::function<bool(const TEffectObject&)>& mat
   run->Release();
 }
 
-void TEffectList::PrepareEffect() {
+void TEffectList::PrepareEffect() { Pass(0); }
+
+void TEffectList::Pass(std::size_t First) {
   imaging::Logged("TEffectList.PrepareEffect ", [&] {
     if (FStepping > 0) {
       // Asked for from inside a step: the stepping pass must not see its list change under
@@ -94,14 +98,14 @@ void TEffectList::PrepareEffect() {
       return true;
     }
     if (FList.empty()) return true;
-    StepRuns();
+    StepRuns(First);
     FLayerForm->RequestEffectStep();
     PumpMouse();
     return true;
   });
 }
 
-void TEffectList::StepRuns() {
+void TEffectList::StepRuns(std::size_t First) {
   struct SteppingScope {
     TEffectList& list;
     explicit SteppingScope(TEffectList& l) : list(l) { ++list.FStepping; }
@@ -115,12 +119,11 @@ void TEffectList::StepRuns() {
   // would otherwise hold the pass for ever. That run waits for the pass its start posted.
   const std::size_t listed = FList.size();
   std::vector<const TCustomLayerControl*> stepped;
-  for (std::size_t i = 0; i < FList.size(); ++i) {
+  for (std::size_t i = First; i < FList.size(); ++i) {
     TEffectObject* run = FList[i].get();
     if (run->Released()) continue;
     if (i >= listed && std::find(stepped.begin(), stepped.end(), run->Control()) != stepped.end()) continue;
     stepped.push_back(run->Control());
-    FLayerForm->RequestRedraw();
     const bool more = run->Step();
     if (run->Released()) continue;  // freed by its own step
     run->SetRunning(more);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 
 #include "imaging/layered_support.h"
 #include "imaging/raster.h"
@@ -16,6 +15,7 @@
 #include "platform/components/class_info.h"
 #include "platform/runtime/errors.h"
 #include "platform/windows/layered_window.h"
+#include "platform/windows/rect_math.h"
 #include "platform/windows/timers.h"
 #include "platform/windows/window_system.h"
 
@@ -184,6 +184,7 @@ void TCustomLayerForm::Loaded() {
 void TCustomLayerForm::SetClientSize(platform::TPoint Size) {
   FClientSize = Size;
   FSurface->SetSize(platform::DeviceCoordinate(Size.X, FScale), platform::DeviceCoordinate(Size.Y, FScale));
+  FDamage.SetBounds({0, 0, FSurface->Width(), FSurface->Height()});
 }
 
 void TCustomLayerForm::CheckScale() {
@@ -202,7 +203,7 @@ void TCustomLayerForm::CheckScale() {
       control->LayerBitmap().SetSize(device.Width(), device.Height());
       control->StartEffect();
     }
-  RequestRedraw();
+  InvalidateAll();
 }
 
 void TCustomLayerForm::Notification(platform::TComponent* AComponent, platform::TOperation Operation) {
@@ -218,7 +219,7 @@ platform::HWND TCustomLayerForm::HostHandle() const { return FHostForm ? FHostFo
 // --- property setters ---
 
 void TCustomLayerForm::SetAlphaValue(std::uint8_t Value) {
-  if (platform::SetField(FAlphaValue, Value)) RequestRedraw();
+  if (platform::SetField(FAlphaValue, Value)) InvalidateAll();
 }
 
 void TCustomLayerForm::SetFormMinimizedState(TFormState Value) {
@@ -254,7 +255,7 @@ void TCustomLayerForm::SetIconVisible(bool Value) {
 }
 
 void TCustomLayerForm::SetImageMinimize(std::int32_t Value) {
-  if (platform::SetField(FImageMinimize, Value)) RequestRedraw();
+  if (platform::SetField(FImageMinimize, Value)) InvalidateAll();
 }
 
 void TCustomLayerForm::SetImages(imaging::TBitmaps32List* Value) {
@@ -276,7 +277,10 @@ void TCustomLayerForm::SetMagneticSize(std::int32_t Value) {
 void TCustomLayerForm::AddLink(TLayerFormLink* ALink) {
   if (!ALink) return;
   ALink->LayerForm = this;
+  ALink->Painted = {};
   FLinks.push_back(ALink);
+  // Whatever the control shows is composed into the next frame.
+  if (ALink->Control) ALink->Control->UpdateLayer();
 }
 
 void TCustomLayerForm::RemoveLink(TLayerFormLink* ALink) {
@@ -284,12 +288,43 @@ void TCustomLayerForm::RemoveLink(TLayerFormLink* ALink) {
   if (it == FLinks.end()) return;
   ALink->LayerForm = nullptr;
   FLinks.erase(it);
+  Invalidate(ALink->Painted);
+  ALink->Painted = {};
 }
 
 void TCustomLayerForm::RequestRedraw() {
   if (!FActive) return;
+  FDamage.AddAll();
   Increment(FRedrawPending);
   platform::PostMessage(HostHandle(), LM_REDRAW, 0, 0);
+}
+
+void TCustomLayerForm::RequestFrame() {
+  if (!FActive || FRedrawPending > 0) return;
+  Increment(FRedrawPending);
+  platform::PostMessage(HostHandle(), LM_REDRAW, 0, 0);
+}
+
+void TCustomLayerForm::Invalidate(const platform::TRect& DeviceRect) {
+  if (platform::IsEmptyRect(platform::IntersectRects(DeviceRect, FDamage.Bounds()))) return;
+  FDamage.Add(DeviceRect);
+  RequestFrame();
+}
+
+void TCustomLayerForm::InvalidateAll() {
+  FDamage.AddAll();
+  RequestFrame();
+}
+
+void TCustomLayerForm::InvalidateLink(TLayerFormLink& ALink, const platform::TRect& Now) {
+  Invalidate(ALink.Painted);
+  ALink.Painted = Now;
+  Invalidate(Now);
+}
+
+platform::TRect TCustomLayerForm::PaintClip() const {
+  if (FPainting) return FPaintClip;
+  return {0, 0, FSurface ? FSurface->Width() : 0, FSurface ? FSurface->Height() : 0};
 }
 
 void TCustomLayerForm::RequestReposition() {
@@ -299,20 +334,29 @@ void TCustomLayerForm::RequestReposition() {
 }
 
 void TCustomLayerForm::RequestEffectStep() {
-  if (!FActive) return;
+  if (!FActive || FEffectStepPending > 0) return;
+  Increment(FEffectStepPending);
   platform::PostMessage(HostHandle(), LM_EFFECTSTEP, 0, 0);
 }
 
 void TCustomLayerForm::Redraw() {
   CheckScale();
   imaging::TBitmap32& surface = *FSurface;
+  std::vector<platform::TRect> damage;
   if (FDisplayState == TDisplayState::Normal) {
-    imaging::FillColorA32(surface, 0, 0);
-  } else if (FImages && FImageMinimize >= 0 && FImageMinimize < FImages->Images()->Count()) {
-    // The window takes the picture's size: its pixels are the screen's.
-    imaging::CloneBitmap32(*FImages->GetBitmap(FImageMinimize), surface);
-    FClientSize = {static_cast<int>(std::lround(surface.Width() / FScale)),
-                   static_cast<int>(std::lround(surface.Height() / FScale))};
+    FDamage.SetBounds({0, 0, surface.Width(), surface.Height()});
+    // A present picture of another size (the minimized picture's, none yet) is no base.
+    if (FPresentBitmap.Width() != surface.Width() || FPresentBitmap.Height() != surface.Height()) FDamage.AddAll();
+    damage = FDamage.Take();
+    if (damage.empty()) return;
+  } else {
+    FDamage.Take();
+    if (FImages && FImageMinimize >= 0 && FImageMinimize < FImages->Images()->Count()) {
+      // The window takes the picture's size: its pixels are the screen's.
+      imaging::CloneBitmap32(*FImages->GetBitmap(FImageMinimize), surface);
+      FClientSize = {platform::LogicalLength(surface.Width(), FScale), platform::LogicalLength(surface.Height(), FScale)};
+    }
+    damage.assign(1, platform::TRect{0, 0, surface.Width(), surface.Height()});
   }
 
   const platform::HWND wnd = HostHandle();
@@ -320,15 +364,29 @@ void TCustomLayerForm::Redraw() {
                            platform::GetWindowLongA(wnd, platform::GWL_EXSTYLE) | platform::WS_EX_LAYERED);
 
   if (FDisplayState == TDisplayState::Normal) {
-    // Bottom to top; by index, the size read anew.
-    for (std::size_t i = 0; i < FLinks.size(); ++i) FLinks[i]->DoPaint();
+    // Each damaged rectangle bottom to top; by index, the size read anew.
+    struct PaintingScope {
+      bool& flag;
+      explicit PaintingScope(bool& f) : flag(f) { flag = true; }
+      ~PaintingScope() { flag = false; }
+    } painting(FPainting);
+    // Cleared and composed one after the other: where rectangles overlap, the later one
+    // composes on a clear surface again, never twice over.
+    for (const platform::TRect& clip : damage) {
+      imaging::FillColorA32(surface, clip, 0, 0);
+      FPaintClip = clip;
+      for (std::size_t i = 0; i < FLinks.size(); ++i) FLinks[i]->DoPaint();
+    }
   }
 
   g_blend.SourceConstantAlpha = FAlphaValue;
   g_size = {surface.Width(), surface.Height()};
-  if (imaging::Clone32(surface, FPresentBitmap) && imaging::UpdateLayeredWindow)
-    imaging::UpdateLayeredWindow(wnd, FPresentBitmap.Data(), g_size.cx, g_size.cy, FPresentBitmap.Stride(),
-                                 g_blend.SourceConstantAlpha, FScale);
+  bool shown = false;
+  if (imaging::Premultiply32(surface, FPresentBitmap, damage) && imaging::UpdateLayeredWindow)
+    shown = imaging::UpdateLayeredWindow(wnd, FPresentBitmap.Data(), g_size.cx, g_size.cy, FPresentBitmap.Stride(),
+                                         g_blend.SourceConstantAlpha, FScale, damage);
+  // What the window shows is not known now: the next frame is whole.
+  if (!shown) FDamage.AddAll();
 }
 
 }  // namespace layers

@@ -28,6 +28,7 @@
 #include "platform/components/form.h"
 #include "platform/components/icon.h"
 #include "platform/graphics/device_bitmap32.h"
+#include "platform/windows/damage_region.h"
 #include "platform/windows/device_scale.h"
 #include "platform/windows/tray_icon.h"
 
@@ -124,12 +125,29 @@ class TCustomLayerForm : public platform::TComponent {
   // The first entry equal to ALink goes and its LayerForm becomes null; others untouched.
   void RemoveLink(TLayerFormLink* ALink);
   // Coalesced: any number of requests before the loop next runs give one Redraw / Reposition.
+  // A redraw request composes the whole surface anew.
   void RequestRedraw();
   void RequestReposition();
-  // Not coalesced: every request posts one LM_EFFECTSTEP.
+  // At most one LM_EFFECTSTEP waits: the scheduler's passes form one chain, one pass a frame.
   void RequestEffectStep();
-  // Composes and presents one frame (the answer to LM_REDRAW).
+  int EffectStepPending() const { return FEffectStepPending; }
+  // Composes and presents one frame (the answer to LM_REDRAW): only the damaged parts of
+  // the surface are cleared, composed, premultiplied and presented; no damage, no frame.
   void Redraw();
+  // --- damage, in device pixels of the surface ---
+  // The rectangle's pixels may have changed: the next frame composes them anew (a frame is
+  // asked for). Cut to the surface.
+  void Invalidate(const platform::TRect& DeviceRect);
+  // The whole surface changes.
+  void InvalidateAll();
+  // The control of ALink now covers Now (empty: it shows nothing): where it was and where it
+  // is are composed anew.
+  void InvalidateLink(TLayerFormLink& ALink, const platform::TRect& Now);
+  // The damage waiting for the next frame.
+  const std::vector<platform::TRect>& Damage() const { return FDamage.Rects(); }
+  // Where the control being painted may draw: the damaged rectangle being composed, the
+  // whole surface outside a frame.
+  platform::TRect PaintClip() const;
   void ImagesChange() { RequestRedraw(); }
 
   // --- input and window behaviour ---
@@ -193,6 +211,8 @@ class TCustomLayerForm : public platform::TComponent {
   // answers the control hit (null when none), or null when it did not survive the message.
   TCustomLayerControl* HandToControl(const platform::TMessage& Message, bool& survived);
   void RecordNormalSize();
+  // Posts LM_REDRAW unless one waits already.
+  void RequestFrame();
 
   std::uint8_t FAlphaValue = 255;
   std::unique_ptr<imaging::TBitmap32> FSurface;
@@ -224,6 +244,10 @@ class TCustomLayerForm : public platform::TComponent {
   bool FShowHint = true;
   platform::HWND FUtilWindow = 0;
   int FRedrawPending = 0;
+  int FEffectStepPending = 0;
+  platform::DamageRegion FDamage;
+  bool FPainting = false;
+  platform::TRect FPaintClip;
   int FRepositionPending = 0;
   std::unique_ptr<TEffectList> FEffectList;
   bool FActive = false;

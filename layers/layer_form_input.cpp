@@ -60,6 +60,7 @@ void TCustomLayerForm::HostWindowProc(TMessage& Message) {
       FRepositionPending = 0;
       return Reposition();
     case LM_EFFECTSTEP:
+      FEffectStepPending = 0;
       if (FEffectList) FEffectList->PrepareEffect();
       return;
     case LM_EFFECTBEGIN:

@@ -26,6 +26,8 @@ class TLayerFormLink {
   TCustomLayerControl* Control;
   // The form whose list holds the link; null while not registered.
   TCustomLayerForm* LayerForm = nullptr;
+  // Where the control was last reported to draw on the form's surface (device pixels).
+  platform::TRect Painted;
   std::function<void()> OnPaint;
   std::function<bool(TCustomLayerForm* ALayerForm, platform::TPoint APoint)> OnHitTest;
 };

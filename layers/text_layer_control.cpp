@@ -3,6 +3,7 @@
 #include "layers/layer_form.h"
 #include "platform/components/class_info.h"
 #include "platform/components/font.h"
+#include "platform/windows/rect_math.h"
 
 namespace layers {
 
@@ -58,9 +59,11 @@ void TCustomTextLayerControl::StartEffect() { UpdateLayer(); }
 void TCustomTextLayerControl::Paint() {
   TCustomLayerForm* form = LayerForm();
   if (!form || !form->Active() || !Visible()) return;
+  const platform::TRect clip = form->PaintClip();
+  if (platform::IsEmptyRect(platform::IntersectRects(DeviceBounds(), clip))) return;
   if (form->Scale() == 1.0) {
     imaging::DrawString(form->Surface(), Caption(), *Font(), FAlignment, FLayout, FTextRendering, BoundsRect(),
-                        AlphaValue());
+                        AlphaValue(), clip);
     return;
   }
   // Rendered at the screen's resolution: the font's height in device pixels.
@@ -68,7 +71,7 @@ void TCustomTextLayerControl::Paint() {
   font.Assign(Font());
   font.SetHeight(platform::DeviceCoordinate(Font()->Height(), form->Scale()));
   imaging::DrawString(form->Surface(), Caption(), font, FAlignment, FLayout, FTextRendering, DeviceBounds(),
-                      AlphaValue());
+                      AlphaValue(), clip);
 }
 
 }  // namespace layers

@@ -42,6 +42,10 @@ struct LayeredFrame {
   int Height = 0;
   double Scale = 1.0;  // device pixels per logical pixel: the window is Width / Scale wide
   std::vector<std::uint8_t> Pixels;  // Width * 4 bytes per row, no padding
+  // The device rectangles that changed since the window's previous present (inside the
+  // frame, possibly overlapping); the rest equals that present. All of it after a change of
+  // size and for the first present.
+  std::vector<TRect> Damage;
   std::uint8_t AlphaAt(int x, int y) const { return Pixels[(static_cast<std::size_t>(y) * Width + x) * 4 + 3]; }
 };
 

@@ -6,11 +6,13 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QWindow>
 #include <cmath>
 #include <cstring>
 
 #include "platform/desktop/qt_controls.h"
+#include "platform/windows/device_scale.h"
 #include "platform/windows/mouse_input.h"
 #include "platform/windows/window_system.h"
 #include "platform/desktop/x11_shape.h"
@@ -97,28 +99,39 @@ void QtHostWidget::Present(const LayeredFrame& frame) {
   if (&frame != &buffer_) {
     Buffer(frame.Width, frame.Height);
     std::memcpy(buffer_.Pixels.data(), frame.Pixels.data(), buffer_.Pixels.size());
+    buffer_.Damage.assign(1, TRect{0, 0, frame.Width, frame.Height});
   }
   buffer_.Scale = frame.Scale;
   // The picture's pixels are the screen's: Qt draws it one for one at the window's scale.
   frame_.setDevicePixelRatio(frame.Scale);
-  const int logicalWidth = frame.Scale == 1.0 ? frame.Width : static_cast<int>(std::lround(frame.Width / frame.Scale));
-  const int logicalHeight = frame.Scale == 1.0 ? frame.Height : static_cast<int>(std::lround(frame.Height / frame.Scale));
+  const int logicalWidth = LogicalLength(frame.Width, frame.Scale);
+  const int logicalHeight = LogicalLength(frame.Height, frame.Scale);
   const bool resized = width() != logicalWidth || height() != logicalHeight;
   if (resized) resize(logicalWidth, logicalHeight);
   // Through shared memory only what changed goes to the X server, without Qt's paint; a
-  // frame equal to the one shown costs no more than the comparison. Only under a
-  // compositor: without one each change of the cut bounding shape exposes parts of the
-  // window, which Qt fills from its own copy, last painted frames ago.
-  x11::ChangedRect changed;
+  // frame equal to the one shown costs no more than the comparison of its damaged parts.
+  // Only under a compositor: without one each change of the cut bounding shape exposes
+  // parts of the window, which Qt fills from its own copy, last painted frames ago.
   const bool direct = isVisible() && compositor_;
   if (!direct) presenter_.Forget();  // shown by Qt's paint meanwhile
-  const bool staged = direct && presenter_.Stage(NativeId(), buffer_, changed);
-  if (staged && changed.Empty() && !resized) return;
+  const bool staged = direct && presenter_.Stage(NativeId(), buffer_, changed_);
+  if (staged && changed_.empty() && !resized) return;
   x11::ApplyAlphaShapes(NativeId(), buffer_, !compositor_, shapes_);
   if (staged) {
-    presenter_.Send(changed);
+    presenter_.Send(changed_);
   } else if (isVisible()) {
-    repaint();
+    if (resized || buffer_.Damage.empty()) {
+      repaint();
+    } else {
+      // The damaged device rectangles in logical pixels, rounded outwards.
+      QRegion region;
+      for (const TRect& r : buffer_.Damage)
+        region += QRect(QPoint(static_cast<int>(std::floor(r.Left / frame.Scale)),
+                               static_cast<int>(std::floor(r.Top / frame.Scale))),
+                        QPoint(static_cast<int>(std::ceil(r.Right / frame.Scale)) - 1,
+                               static_cast<int>(std::ceil(r.Bottom / frame.Scale)) - 1));
+      repaint(region);
+    }
   }
 }
 

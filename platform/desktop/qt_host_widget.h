@@ -54,6 +54,7 @@ class QtHostWidget : public QWidget {
   LayeredFrame buffer_;
   QImage frame_;  // buffer_'s pixels (premultiplied); null until the first present
   x11::ShapeState shapes_;
+  std::vector<x11::ChangedRect> changed_;  // kept: frames of an animation reuse it
   x11::FramePresenter presenter_;
   bool compositor_ = false;
 };

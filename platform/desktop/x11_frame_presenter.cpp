@@ -74,14 +74,22 @@ bool WatchSharedMemoryErrors(Display* dpy) {
 }  // namespace
 
 ChangedRect CopyChanged(const LayeredFrame& frame, std::uint8_t* shown) {
-  const int w = frame.Width;
-  const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
+  return CopyChanged(frame, shown, {0, 0, frame.Width, frame.Height});
+}
+
+ChangedRect CopyChanged(const LayeredFrame& frame, std::uint8_t* shown, const TRect& area) {
+  const int x0 = std::max(area.Left, 0), x1 = std::min(area.Right, frame.Width);
+  const int y0 = std::max(area.Top, 0), y1 = std::min(area.Bottom, frame.Height);
+  if (x1 <= x0 || y1 <= y0) return {};
+  const int w = x1 - x0;
+  const std::size_t rowBytes = static_cast<std::size_t>(frame.Width) * 4;
+  const std::size_t spanBytes = static_cast<std::size_t>(w) * 4;
   int left = w, right = 0, top = -1, bottom = -1;
-  for (int y = 0; y < frame.Height; ++y) {
-    const std::uint8_t* src = frame.Pixels.data() + rowBytes * y;
-    std::uint8_t* dst = shown + rowBytes * y;
+  for (int y = y0; y < y1; ++y) {
+    const std::uint8_t* src = frame.Pixels.data() + rowBytes * y + static_cast<std::size_t>(x0) * 4;
+    std::uint8_t* dst = shown + rowBytes * y + static_cast<std::size_t>(x0) * 4;
     // Most rows of a frame are unchanged: libc's comparison is the fastest way to tell.
-    if (std::memcmp(src, dst, rowBytes) == 0) continue;
+    if (std::memcmp(src, dst, spanBytes) == 0) continue;
     const auto [first, last] = ChangedSpan(src, dst, w);
     std::memcpy(dst + first * 4, src + first * 4, static_cast<std::size_t>(last - first) * 4);
     left = std::min(left, first);
@@ -90,7 +98,7 @@ ChangedRect CopyChanged(const LayeredFrame& frame, std::uint8_t* shown) {
     bottom = y + 1;
   }
   if (top < 0) return {};
-  return {left, top, right - left, bottom - top};
+  return {x0 + left, top, right - left, bottom - top};
 }
 
 struct FramePresenter::Impl {
@@ -104,7 +112,12 @@ struct FramePresenter::Impl {
   std::size_t capacity = 0;  // bytes of the segment
   XImage* image = nullptr;   // the segment as a picture of the current size
   bool holdsShown = false;   // the image equals what the window shows
-  bool putPending = false;   // a put the server may still be reading the segment for
+  // The first put from a new segment, not yet known to be served: a server that cannot
+  // read the segment says so only in an error, caught by one round trip before the next
+  // frame. Later frames need none: each puts again every part it rewrote, so a put that
+  // reads a part early shows that part's newer pixels, never others.
+  bool putUnconfirmed = false;
+  bool putConfirmed = false;  // a put from this segment was confirmed (or is being)
 
   ~Impl() { Release(); }
 
@@ -175,6 +188,8 @@ struct FramePresenter::Impl {
       return false;
     }
     capacity = bytes;
+    putUnconfirmed = false;
+    putConfirmed = false;
     return true;
   }
 
@@ -198,7 +213,8 @@ FramePresenter::~FramePresenter() = default;
 
 void FramePresenter::Forget() { impl_->holdsShown = false; }
 
-bool FramePresenter::Stage(std::uintptr_t window, const LayeredFrame& frame, ChangedRect& changed) {
+bool FramePresenter::Stage(std::uintptr_t window, const LayeredFrame& frame, std::vector<ChangedRect>& changed) {
+  changed.clear();
   Impl& s = *impl_;
   if (s.unusable || window == 0 || frame.Width <= 0 || frame.Height <= 0) return false;
   if (!s.dpy) {
@@ -219,32 +235,36 @@ bool FramePresenter::Stage(std::uintptr_t window, const LayeredFrame& frame, Cha
     if (!s.gc) return s.Fail();
     s.window = static_cast<Window>(window);
   }
-  // The server reads the segment while it serves a put: it must be done before the
-  // segment changes. One round trip, by then long answered (frames are paced).
-  if (s.putPending) {
+  if (s.putUnconfirmed) {
     XSync(s.dpy, False);
-    s.putPending = false;
+    s.putUnconfirmed = false;
   }
   if (g_shmRefused) return s.Refused();
   if (!s.Fit(frame.Width, frame.Height)) return g_shmRefused ? s.Refused() : s.Fail();
   auto* shown = reinterpret_cast<std::uint8_t*>(s.image->data);
-  if (s.holdsShown) {
-    changed = CopyChanged(frame, shown);
-  } else {
+  if (!s.holdsShown || frame.Damage.empty()) {
     std::memcpy(shown, frame.Pixels.data(), static_cast<std::size_t>(frame.Width) * frame.Height * 4);
-    changed = {0, 0, frame.Width, frame.Height};
+    changed.push_back({0, 0, frame.Width, frame.Height});
     s.holdsShown = true;
+    return true;
+  }
+  for (const TRect& area : frame.Damage) {
+    const ChangedRect part = CopyChanged(frame, shown, area);
+    if (!part.Empty()) changed.push_back(part);
   }
   return true;
 }
 
-void FramePresenter::Send(const ChangedRect& changed) {
+void FramePresenter::Send(const std::vector<ChangedRect>& changed) {
   Impl& s = *impl_;
-  if (s.unusable || !s.image || changed.Empty()) return;
-  XShmPutImage(s.dpy, s.window, s.gc, s.image, changed.X, changed.Y, changed.X, changed.Y,
-               static_cast<unsigned>(changed.Width), static_cast<unsigned>(changed.Height), False);
+  if (s.unusable || !s.image || changed.empty()) return;
+  for (const ChangedRect& r : changed)
+    if (!r.Empty())
+      XShmPutImage(s.dpy, s.window, s.gc, s.image, r.X, r.Y, r.X, r.Y, static_cast<unsigned>(r.Width),
+                   static_cast<unsigned>(r.Height), False);
   XFlush(s.dpy);
-  s.putPending = true;
+  if (!s.putConfirmed) s.putUnconfirmed = true;
+  s.putConfirmed = true;
 }
 
 }  // namespace platform::x11

@@ -6,6 +6,7 @@
 // Stage answers false and the caller shows the frame its own way.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/desktop/desktop.h"
 
@@ -25,6 +26,8 @@ struct ChangedRect {
 // Width * 4 bytes per row, `frame`'s size); copies the changed spans into `shown`, which
 // then equals `frame`. Needs no display.
 ChangedRect CopyChanged(const LayeredFrame& frame, std::uint8_t* shown);
+// The same inside `area` only (cut to the frame); pixels outside it are not looked at.
+ChangedRect CopyChanged(const LayeredFrame& frame, std::uint8_t* shown, const TRect& area);
 
 class FramePresenter {
  public:
@@ -34,12 +37,13 @@ class FramePresenter {
   FramePresenter& operator=(const FramePresenter&) = delete;
 
   // Copies what differs between `frame` and the last frame shown in `window` (a window the
-  // size of the frame) into the shared image, and answers that part in `changed` (all of
-  // the frame after a change of size or window, or a Forget). False, with nothing done,
-  // when shared memory cannot be used; every later call then answers false at once.
-  bool Stage(std::uintptr_t window, const LayeredFrame& frame, ChangedRect& changed);
-  // Puts the staged part into the window (nothing for an empty one).
-  void Send(const ChangedRect& changed);
+  // size of the frame) inside frame.Damage into the shared image, and answers those parts in
+  // `changed` (all of the frame after a change of size or window, or a Forget; nothing
+  // when no pixel changed). False, with nothing done, when shared memory cannot be used;
+  // every later call then answers false at once.
+  bool Stage(std::uintptr_t window, const LayeredFrame& frame, std::vector<ChangedRect>& changed);
+  // Puts the staged parts into the window.
+  void Send(const std::vector<ChangedRect>& changed);
   // Forgets what the window shows: the next frame is staged whole.
   void Forget();
 

@@ -3,6 +3,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <string>
@@ -58,39 +59,70 @@ void SetShape(Display* dpy, Window win, int kind, std::vector<XRectangle>& rects
 
 }  // namespace
 
-std::vector<ShapeRect> AlphaRects(const LayeredFrame& frame) {
+namespace {
+
+void ScanRow(const std::uint8_t* row, int w, RowRuns& runs) {
+  runs.clear();
+  int x = 0;
+  // Whole blocks of eight are skipped first: most of a row lies inside long runs.
+  while (x < w) {
+    while (x + 8 <= w && AllTransparent8(row + x * 4)) x += 8;
+    while (x < w && row[x * 4 + 3] == 0) ++x;
+    const int start = x;
+    while (x + 8 <= w && AllShown8(row + x * 4)) x += 8;
+    while (x < w && row[x * 4 + 3] != 0) ++x;
+    if (x > start) runs.emplace_back(start, x);
+  }
+}
+
+}  // namespace
+
+void UpdateAlphaRows(const LayeredFrame& frame, AlphaRows& rows) {
+  const int w = frame.Width;
+  const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
+  const auto scan = [&](int y) { ScanRow(frame.Pixels.data() + rowBytes * y, w, rows.Rows[y]); };
+  if (rows.Width != w || rows.Rows.size() != static_cast<std::size_t>(frame.Height) || frame.Damage.empty()) {
+    rows.Width = w;
+    rows.Rows.resize(static_cast<std::size_t>(std::max(frame.Height, 0)));
+    for (int y = 0; y < frame.Height; ++y) scan(y);
+    return;
+  }
+  // Rows of overlapping rectangles are scanned once.
+  std::vector<std::pair<int, int>> spans;
+  for (const TRect& r : frame.Damage) spans.emplace_back(std::max(r.Top, 0), std::min(r.Bottom, frame.Height));
+  std::sort(spans.begin(), spans.end());
+  int done = 0;
+  for (const auto& [top, bottom] : spans)
+    for (int y = std::max(top, done); y < bottom; ++y) scan(y), done = y + 1;
+}
+
+std::vector<ShapeRect> RectsOfRows(const AlphaRows& rows) {
   std::vector<ShapeRect> rects;
-  std::vector<std::pair<int, int>> prevRuns, runs;
   std::vector<std::size_t> open;  // index in rects of each run of the previous row
   std::vector<std::size_t> nextOpen;
-  const int w = frame.Width;
-  for (int y = 0; y < frame.Height; ++y) {
-    runs.clear();
-    const std::uint8_t* row = frame.Pixels.data() + static_cast<std::size_t>(y) * w * 4;
-    int x = 0;
-    // Whole blocks of eight are skipped first: most of a row lies inside long runs.
-    while (x < w) {
-      while (x + 8 <= w && AllTransparent8(row + x * 4)) x += 8;
-      while (x < w && row[x * 4 + 3] == 0) ++x;
-      const int start = x;
-      while (x + 8 <= w && AllShown8(row + x * 4)) x += 8;
-      while (x < w && row[x * 4 + 3] != 0) ++x;
-      if (x > start) runs.emplace_back(start, x);
-    }
+  const RowRuns* prev = nullptr;
+  for (std::size_t y = 0; y < rows.Rows.size(); ++y) {
+    const RowRuns& runs = rows.Rows[y];
     nextOpen.clear();
-    if (runs == prevRuns) {
+    if (prev && runs == *prev) {
       for (std::size_t i : open) rects[i].Height += 1;
       nextOpen = open;
     } else {
       for (const auto& [a, b] : runs) {
         nextOpen.push_back(rects.size());
-        rects.push_back(ShapeRect{a, y, b - a, 1});
+        rects.push_back(ShapeRect{a, static_cast<int>(y), b - a, 1});
       }
     }
-    prevRuns = runs;
-    open = nextOpen;
+    prev = &runs;
+    open.swap(nextOpen);
   }
   return rects;
+}
+
+std::vector<ShapeRect> AlphaRects(const LayeredFrame& frame) {
+  AlphaRows rows;
+  UpdateAlphaRows(frame, rows);
+  return RectsOfRows(rows);
 }
 
 bool Available() { return TheDisplay() != nullptr; }
@@ -106,7 +138,9 @@ bool CompositorRunning() {
 void ApplyAlphaShapes(std::uintptr_t window, const LayeredFrame& frame, bool cutBounding, ShapeState& last) {
   Display* dpy = TheDisplay();
   if (!dpy || window == 0 || !HasShapeExtension(dpy)) return;
-  std::vector<ShapeRect> shape = AlphaRects(frame);
+  if (!last.Set) last.Rows = {};  // nothing known of what the window showed
+  UpdateAlphaRows(frame, last.Rows);
+  std::vector<ShapeRect> shape = RectsOfRows(last.Rows);
   if (last.Set && last.CutBounding == cutBounding && last.Rects == shape) return;
   std::vector<XRectangle> rects;
   rects.reserve(shape.size());

@@ -3,6 +3,7 @@
 // compositing manager runs, and the task-bar hint. Every call does nothing (or answers
 // false) when the application does not run on an X display.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/desktop/desktop.h"
@@ -22,12 +23,26 @@ struct ShapeRect {
 // rectangle however tall it is). Top to bottom, left to right. Needs no display.
 std::vector<ShapeRect> AlphaRects(const LayeredFrame& frame);
 
+// The runs of pixels with alpha > 0 of each row of a frame: [start, end) pairs.
+using RowRuns = std::vector<std::pair<int, int>>;
+struct AlphaRows {
+  int Width = 0;
+  std::vector<RowRuns> Rows;
+};
+// Brings `rows` up to `frame`: only the rows of frame.Damage are scanned anew when `rows`
+// describes a frame of the same size, every row otherwise.
+void UpdateAlphaRows(const LayeredFrame& frame, AlphaRows& rows);
+// The rectangles of AlphaRects from the runs of every row.
+std::vector<ShapeRect> RectsOfRows(const AlphaRows& rows);
+
 // The shapes last given to one window, so that a frame whose shapes are the same (most
-// frames of an animation inside the picture) sends nothing to the X server.
+// frames of an animation inside the picture) sends nothing to the X server, and the runs of
+// each row of the frames shown, so that a frame rescans only its damaged rows.
 struct ShapeState {
   bool Set = false;
   bool CutBounding = false;
   std::vector<ShapeRect> Rects;
+  AlphaRows Rows;
 };
 
 bool Available();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -126,9 +127,26 @@ PixelView Graphics::TargetView() {
   return PixelView{m_device->Data(), m_device->Width(), m_device->Height(), m_device->Stride()};
 }
 
+void Graphics::SetClip(int x, int y, int w, int h) {
+  m_clipped = true;
+  m_clip = PixelRect{x, y, w, h};
+}
+
 Status Graphics::Compose(ConstPixelView source, PixelRect sourceRect, PixelRect destRect,
                          CompositingMode mode, InterpolationMode filter, std::uint8_t alpha) {
   PixelView target = TargetView();
+  if (m_clipped) {
+    // The target narrows to the clip and the destination moves with it: every pixel inside
+    // is computed from the same place of the source as without the clip.
+    std::int64_t x = m_clip.x, w = m_clip.width, y = m_clip.y, h = m_clip.height;
+    if (w <= 0 || h <= 0 || !Cut(x, w, target.width) || !Cut(y, h, target.height)) return Status::Ok;
+    target = SubView(target, int(x), int(y), int(w), int(h));
+    const auto shift = [](int v, std::int64_t by) {
+      return int(std::clamp<std::int64_t>(std::int64_t{v} - by, INT32_MIN, INT32_MAX));
+    };
+    destRect.x = shift(destRect.x, x);
+    destRect.y = shift(destRect.y, y);
+  }
   if (m_image) return FromDraw(DrawPixels(source, sourceRect, target, destRect, filter, mode, alpha));
 
   // A premultiplied target: the kernels work on straight pixels, so the covered part is

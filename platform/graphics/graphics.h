@@ -30,6 +30,10 @@ class Graphics {
   // and leaves the surface drawing with the default filter.
   Status SetInterpolationMode(InterpolationMode mode);
   Status SetTextRenderingHint(TextRenderingHint hint);
+  // Every draw changes only the target's pixels inside (x, y, w, h), each exactly as a draw
+  // without the clip would have made it (scaled draws keep their sampling phase). A clip
+  // outside the target draws nothing.
+  void SetClip(int x, int y, int w, int h);
   CompositingMode GetCompositingMode() const { return m_compositing; }
   InterpolationMode GetInterpolationMode() const { return m_interpolation; }
   TextRenderingHint GetTextRenderingHint() const { return m_textHint; }
@@ -59,6 +63,8 @@ class Graphics {
 
   Image* m_image = nullptr;
   DeviceBitmap32* m_device = nullptr;
+  bool m_clipped = false;
+  PixelRect m_clip;
   CompositingMode m_compositing = CompositingMode::SourceOver;
   InterpolationMode m_interpolation = InterpolationMode::Default;
   TextRenderingHint m_textHint = TextRenderingHint::SystemDefault;

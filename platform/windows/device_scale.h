@@ -26,6 +26,14 @@ inline TRect DeviceRect(const TRect& r, double scale) {
           DeviceCoordinate(r.Bottom, scale)};
 }
 
+// The logical length a device length stands for: round(d / s). For a length made by
+// DeviceCoordinate from 0 at a scale of at least 1 it gives the logical length back.
+inline int LogicalLength(int d, double scale) {
+  if (scale == 1.0) return d;
+  return static_cast<int>(std::clamp(std::floor(static_cast<double>(d) / scale + 0.5), 0.0,
+                                     static_cast<double>(std::numeric_limits<int>::max())));
+}
+
 // A scale a window may have: anything else (0, negative, not a number, absurd) counts as 1.
 inline double SaneScale(double scale) { return scale >= 0.25 && scale <= 16.0 ? scale : 1.0; }
 

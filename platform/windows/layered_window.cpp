@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/windows/device_scale.h"
+#include "platform/windows/rect_math.h"
 #include "platform/windows/window_system.h"
 
 namespace platform {
@@ -58,7 +59,7 @@ double WindowScale(HWND wnd) {
 }
 
 bool UpdateLayeredWindow(HWND wnd, const std::uint8_t* bgra, int width, int height, int stride,
-                         std::uint8_t constantAlpha, double scale) {
+                         std::uint8_t constantAlpha, double scale, std::span<const TRect> damage) {
   scale = SaneScale(scale);
   if (!WindowSystem::Exists()) return false;
   auto& ws = WindowSystem::Current();
@@ -70,26 +71,37 @@ bool UpdateLayeredWindow(HWND wnd, const std::uint8_t* bgra, int width, int heig
 
   LayeredFrame* own = desktop.LayeredBuffer(wnd, width, height);
   LayeredFrame& frame = own ? *own : rec->Frame;
+  const TRect whole{0, 0, width, height};
+  // The buffer holds the window's last picture; only a frame of the same size builds on it.
+  const bool same = frame.Width == width && frame.Height == height && rec->LastPresent.has_value() &&
+                    frame.Pixels.size() == static_cast<std::size_t>(width) * height * 4;
+  frame.Damage.clear();
+  if (same)
+    for (const TRect& r : damage) {
+      const TRect cut = IntersectRects(r, whole);
+      if (!IsEmptyRect(cut)) frame.Damage.push_back(cut);
+    }
+  if (!same || damage.empty()) frame.Damage.assign(1, whole);
   frame.Width = width;
   frame.Height = height;
   frame.Scale = scale;
   const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
   // Only a frame larger than any before grows (and zeroes) the buffer.
   frame.Pixels.resize(rowBytes * height);
-  if (static_cast<std::size_t>(stride) == rowBytes) {
-    std::memcpy(frame.Pixels.data(), bgra, rowBytes * height);
-  } else {
-    for (int y = 0; y < height; ++y)
-      std::memcpy(frame.Pixels.data() + rowBytes * y, bgra + static_cast<std::size_t>(stride) * y, rowBytes);
+  for (const TRect& r : frame.Damage) {
+    const std::size_t bytes = static_cast<std::size_t>(r.Width()) * 4;
+    for (int y = r.Top; y < r.Bottom; ++y) {
+      std::uint8_t* to = frame.Pixels.data() + rowBytes * y + static_cast<std::size_t>(r.Left) * 4;
+      std::memcpy(to, bgra + static_cast<std::size_t>(stride) * y + static_cast<std::size_t>(r.Left) * 4, bytes);
+      ApplyConstantAlpha(to, bytes, constantAlpha);
+    }
   }
-  ApplyConstantAlpha(frame.Pixels.data(), frame.Pixels.size(), constantAlpha);
 
   if (rec->LastPresent) desktop.SleepUntil(*rec->LastPresent + desktop.RefreshInterval());
 
   const TRect before = rec->Bounds;
-  const int logicalWidth = scale == 1.0 ? width : std::max(1, static_cast<int>(std::lround(width / scale)));
-  const int logicalHeight = scale == 1.0 ? height : std::max(1, static_cast<int>(std::lround(height / scale)));
-  const TRect now{before.Left, before.Top, before.Left + logicalWidth, before.Top + logicalHeight};
+  const TRect now{before.Left, before.Top, before.Left + std::max(1, LogicalLength(width, scale)),
+                  before.Top + std::max(1, LogicalLength(height, scale))};
   if (now != before) {
     rec->Bounds = now;
     desktop.SetNativeBounds(wnd, now);

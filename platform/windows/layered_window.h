@@ -2,6 +2,7 @@
 // Layered windows: a window whose whole content is one premultiplied 32-bit picture with
 // per-pixel alpha. Pixels of alpha 0 take no mouse input.
 #include <cstdint>
+#include <span>
 
 #include "platform/windows/messages.h"
 
@@ -28,10 +29,12 @@ double WindowScale(HWND wnd);
 // unchanged position (a change of size is reported with WM_WINDOWPOSCHANGED and WM_SIZE). A present
 // returns no earlier than one refresh interval after the previous present of the window,
 // so that N frames last about N refresh intervals on screen.
+// `damage`: the device rectangles of `bgra` that changed since the previous present of the
+// window; only they are read. Empty, or a picture of another size, takes all of it.
 // False, with nothing changed, for an unknown or non-layered window, a missing picture, an
 // empty (0 x 0) picture or a stride shorter than a row: the window keeps its last picture.
 bool UpdateLayeredWindow(HWND wnd, const std::uint8_t* bgra, int width, int height, int stride,
-                         std::uint8_t constantAlpha, double scale = 1.0);
+                         std::uint8_t constantAlpha, double scale = 1.0, std::span<const TRect> damage = {});
 
 // Multiplies every byte of the premultiplied pixels by alpha / 255, rounded (exact for 8-bit).
 void ApplyConstantAlpha(std::uint8_t* bytes, std::size_t count, std::uint8_t alpha);

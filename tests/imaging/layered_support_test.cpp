@@ -29,7 +29,7 @@ TEST(LayeredSupportBindingTest, FailsWithoutAWindowSystemAndBindsOnceOneExists) 
     const HWND wnd = CreateWindowHandle(params, [](TMessage&) {});
     SetWindowLongA(wnd, GWL_EXSTYLE, WS_EX_LAYERED);
     const std::uint8_t px[4] = {1, 2, 3, 4};
-    EXPECT_TRUE(imaging::UpdateLayeredWindow(wnd, px, 1, 1, 4, 255, 1.0));
+    EXPECT_TRUE(imaging::UpdateLayeredWindow(wnd, px, 1, 1, 4, 255, 1.0, {}));
     ASSERT_EQ(sim.desktop().Frames().size(), 1u);
     EXPECT_EQ(sim.desktop().Frames()[0].Frame.Pixels, (std::vector<std::uint8_t>{1, 2, 3, 4}));
   }

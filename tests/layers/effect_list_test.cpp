@@ -92,20 +92,22 @@ TEST_F(EffectListTest, EmptyPassPostsNothingAndTheLastEndingPassStillPostsOne) {
   EXPECT_EQ(windows().queue().Size(), 0u);
 }
 
-TEST_F(EffectListTest, TwoStartsMakeTwoChainsThatAdvanceEveryRunTwicePerTurn) {
+TEST_F(EffectListTest, RunsStartedTogetherMoveTogetherInOneChain) {
   TTestControl* a = Animated("a", 20);
   TTestControl* b = Animated("b", 20);
   a->StartEffect();
-  b->StartEffect();  // its pass steps a as well
-  EXPECT_EQ(a->Steps, 2);
+  b->StartEffect();  // its first step only: a waits for the pass
+  EXPECT_EQ(a->Steps, 1);
   EXPECT_EQ(b->Steps, 1);
-  EXPECT_EQ(Waiting(LM_EFFECTSTEP), 2);
-  // One turn of the queue serves both chains' step messages.
+  EXPECT_EQ(Waiting(LM_EFFECTSTEP), 1) << "one chain";
+  // Each pass steps every run once, and one pass waits at a time.
   ServeOneStep();
+  EXPECT_EQ(a->Steps, 2);
+  EXPECT_EQ(b->Steps, 2);
+  EXPECT_EQ(Waiting(LM_EFFECTSTEP), 1);
   ServeOneStep();
-  EXPECT_EQ(a->Steps, 4);
+  EXPECT_EQ(a->Steps, 3);
   EXPECT_EQ(b->Steps, 3);
-  EXPECT_EQ(Waiting(LM_EFFECTSTEP), 2);
   Pump();
   EXPECT_EQ(List().Count(), 0);
   EXPECT_EQ(a->Steps, 20);
@@ -265,7 +267,7 @@ TEST_F(EffectListTest, StartsDuringSteppingAreDeferredAndEveryRunIsStepped) {
   leader->StartEffect();
   EXPECT_EQ(leader->Steps, 1) << "no nested pass stepped the leader again";
   EXPECT_EQ(follower->Steps, followerSteps + 1) << "the follower's new run is stepped in the same pass";
-  EXPECT_EQ(Waiting(LM_EFFECTSTEP), 2) << "the leader's chain and the deferred pass";
+  EXPECT_EQ(Waiting(LM_EFFECTSTEP), 1) << "the chain's next pass, which also takes the deferred start";
   ServeOneStep();
   EXPECT_EQ(leader->Steps, 2);
   EXPECT_EQ(follower->Steps, followerSteps + 2);

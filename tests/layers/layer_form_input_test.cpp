@@ -391,6 +391,7 @@ TEST_F(LayerFormInputTest, ControlDestroyedWhileCurrentOrInsideItsOwnEvent) {
   // A control that goes away in its own enter handler.
   TTestControl* c = AddControl("c", {0, 0, 100, 100});
   c->OnMouseEnter = platform::TNotifyEvent([this, c](platform::TObject*) { Destroy(c); });
+  Pump();  // its first frame: where nothing is shown the mouse passes through
   MoveTo(20, 20);
   Pump();
   EXPECT_EQ(form_->CurrentControl(), nullptr);

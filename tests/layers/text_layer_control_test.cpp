@@ -179,8 +179,9 @@ TEST_F(TextLayerControlTest, ChangesAskForOneFrameAndStartNoRun) {
       {"rendering", [&] { t->SetTextRendering(trHintSystemDefault); },
        [&] { t->SetTextRendering(trHintClearTypeGridFit); }},
       {"alpha", [&] { t->SetAlphaValue(255); }, [&] { t->SetAlphaValue(90); }},
-      {"visible", [&] { t->SetVisible(true); }, [&] { t->SetVisible(false); }},
       {"bounds", [&] { t->SetBounds(10, 10, 100, 30); }, [&] { t->SetBounds(12, 10, 100, 30); }},
+      // Last: a hidden control changes nothing on the screen, so it makes no frame.
+      {"visible", [&] { t->SetVisible(true); }, [&] { t->SetVisible(false); }},
   };
   const auto frames = [&] { return desktop().Frames().size(); };
   for (const Change& c : changes) {

@@ -91,3 +91,41 @@ TEST(AlphaRectsTest, RectanglesCoverExactlyTheShownPixelsOfRandomPictures) {
 }
 
 }  // namespace
+
+// A window's shape kept up to date from the damaged rows only equals the shape of the
+// whole frame, frame after frame; a damage list that misses a changed row shows.
+TEST(AlphaRectsTest, RowsRescannedByDamageGiveTheShapeOfTheWholeFrame) {
+  std::mt19937 random(7);
+  LayeredFrame frame;
+  frame.Width = 61;
+  frame.Height = 47;
+  frame.Pixels.assign(static_cast<std::size_t>(frame.Width) * frame.Height * 4, 0);
+  platform::x11::AlphaRows kept;
+  platform::x11::UpdateAlphaRows(frame, kept);
+  bool missedOnce = false;
+  for (int n = 0; n < 300; ++n) {
+    frame.Damage.clear();
+    const int changes = 1 + static_cast<int>(random() % 3);
+    for (int k = 0; k < changes; ++k) {
+      const int x = static_cast<int>(random() % 61), y = static_cast<int>(random() % 47);
+      const int w = 1 + static_cast<int>(random() % 20), h = 1 + static_cast<int>(random() % 12);
+      const platform::TRect r{x, y, std::min(x + w, 61), std::min(y + h, 47)};
+      const std::uint8_t a = random() % 2 ? 0 : static_cast<std::uint8_t>(1 + random() % 255);
+      for (int yy = r.Top; yy < r.Bottom; ++yy)
+        for (int xx = r.Left; xx < r.Right; ++xx) frame.Pixels[(static_cast<std::size_t>(yy) * 61 + xx) * 4 + 3] = a;
+      frame.Damage.push_back(r);
+    }
+    platform::x11::UpdateAlphaRows(frame, kept);
+    ASSERT_EQ(platform::x11::RectsOfRows(kept), AlphaRects(frame)) << "frame " << n;
+    // The same change with its damage dropped: the kept shape goes wrong at once.
+    if (!missedOnce) {
+      LayeredFrame changed = frame;
+      platform::x11::AlphaRows stale = kept;
+      for (int x = 0; x < 61; ++x) changed.Pixels[(static_cast<std::size_t>(20) * 61 + x) * 4 + 3] ^= 0xFF;
+      changed.Damage = {{0, 0, 61, 1}};
+      platform::x11::UpdateAlphaRows(changed, stale);
+      EXPECT_NE(platform::x11::RectsOfRows(stale), AlphaRects(changed));
+      missedOnce = true;
+    }
+  }
+}

@@ -97,4 +97,48 @@ TEST(ChangedRectTest, RandomChangesGiveTheirBoundingBox) {
   }
 }
 
+// Inside an area: only its changes are found and copied; changes outside it stay unseen.
+TEST(ChangedRectTest, AnAreaLimitsWhatIsComparedAndCopied) {
+  std::mt19937 random(12);
+  for (int round = 0; round < 400; ++round) {
+    const int width = 1 + static_cast<int>(random() % 40);
+    const int height = 1 + static_cast<int>(random() % 12);
+    LayeredFrame frame = Frame(width, height, 0);
+    for (auto& b : frame.Pixels) b = static_cast<std::uint8_t>(random());
+    const std::vector<std::uint8_t> before = frame.Pixels;
+    std::vector<std::uint8_t> shown = frame.Pixels;
+    for (int i = 0; i < 6; ++i)
+      Byte(frame, static_cast<int>(random() % width), static_cast<int>(random() % height),
+           static_cast<int>(random() % 4)) ^= static_cast<std::uint8_t>(1 + random() % 255);
+    // Partly outside the frame at times: cut to it.
+    const int ax = static_cast<int>(random() % (width + 4)) - 2, ay = static_cast<int>(random() % (height + 4)) - 2;
+    const platform::TRect area{ax, ay, ax + 1 + static_cast<int>(random() % width), ay + 1 + static_cast<int>(random() % height)};
+    int left = width, right = -1, top = height, bottom = -1;
+    std::vector<std::uint8_t> expectedShown = before;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const bool inside = area.Contains({x, y});
+        for (int ch = 0; ch < 4; ++ch) {
+          const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4 + ch;
+          if (!inside || frame.Pixels[i] == before[i]) continue;
+          expectedShown[i] = frame.Pixels[i];
+          left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+      }
+    const ChangedRect expected = right < 0 ? ChangedRect{} : ChangedRect{left, top, right - left + 1, bottom - top + 1};
+    SCOPED_TRACE(::testing::Message() << "round " << round << ", " << width << " x " << height);
+    const ChangedRect found = CopyChanged(frame, shown.data(), area);
+    // A changed span is copied whole: bytes between two changes of one row count as copied.
+    EXPECT_EQ(found, expected);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        if (!area.Contains({x, y}))
+          for (int ch = 0; ch < 4; ++ch) {
+            const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4 + ch;
+            ASSERT_EQ(shown[i], before[i]) << "outside the area at " << x << "," << y;
+          }
+    EXPECT_EQ(shown, expectedShown);
+  }
+}
+
 }  // namespace
