@@ -85,9 +85,9 @@ int RunAndPrint(int argc, char** argv) {
 
   std::printf("times: median CPU time per call of the whole process (all threads), microseconds\n");
   std::printf("%-48s %10s  %-24s %10s %7s  %s\n", "row", "ours us", "best baseline", "its us", "ratio", "notes");
-  double worstScale = 0.0, frameRatio = 0.0, redrawRatio = 0.0, slowestSettings = 0.0, mostSettingsHeap = 0.0;
+  double worstScale = 0.0, frameRatio = 0.0, redrawRatio = 0.0, zoomFrameRatio = 0.0, slowestSettings = 0.0, mostSettingsHeap = 0.0;
   double zoomStepRatio = 0.0, zoomRunMs = 0.0;
-  bool sawScale = false, sawFrame = false, sawRedraw = false, sawSettings = false, sawZoomStep = false,
+  bool sawScale = false, sawFrame = false, sawRedraw = false, sawZoomFrame = false, sawSettings = false, sawZoomStep = false,
        sawZoomRun = false;
   for (const Row& row : Rows()) {
     const auto ours = collector.medians.find(row.oursKey);
@@ -148,6 +148,9 @@ int RunAndPrint(int argc, char** argv) {
     } else if (row.kind == RowKind::Redraw) {
       redrawRatio = ratio;
       sawRedraw = true;
+    } else if (row.kind == RowKind::ZoomFrame) {
+      zoomFrameRatio = ratio;
+      sawZoomFrame = true;
     } else if (row.kind == RowKind::ZoomStep) {
       zoomStepRatio = ratio;
       sawZoomStep = true;
@@ -160,6 +163,7 @@ int RunAndPrint(int argc, char** argv) {
   if (sawScale) std::printf("worst scale ratio: %.2f\n", worstScale);
   if (sawFrame) std::printf("frame ratio: %.2f\n", frameRatio);
   if (sawRedraw) std::printf("redraw ratio: %.2f\n", redrawRatio);
+  if (sawZoomFrame) std::printf("zoom frame ratio: %.2f\n", zoomFrameRatio);
   if (sawSettings)
     std::printf("settings file: slowest %.3f s, most heap %.2f x file\n", slowestSettings, mostSettingsHeap);
   // The zoom lines close the output.

@@ -14,7 +14,7 @@ namespace bench {
 // (the counters "peak_heap_bytes" and "file_bytes" of their measurement); their floors are
 // shown the same way. ZoomStep is compared like a scale row; ZoomRun has no baseline and is
 // shown in ms at the end.
-enum class RowKind { Scale, Frame, Redraw, Floor, Settings, SettingsFloor, ZoomStep, ZoomRun };
+enum class RowKind { Scale, Frame, Redraw, ZoomFrame, Floor, Settings, SettingsFloor, ZoomStep, ZoomRun };
 
 constexpr const char* kOurs = "ours";
 

@@ -170,6 +170,12 @@ void RegisterFrameRows() {
     redrawRow.notes.push_back("the window showed no frame of the surface's size");
   AddRow(std::move(redrawRow));
   AddRow({"  of it: the layered present (copies)", RowKind::Floor, "present|ours", {}, {"share of the redraw"}});
+  // One frame of a zoom step: three button cells damaged, against the anchors' whole frame.
+  AddMeasurement("zoomframe|ours", [](benchmark::State& state) {
+    for (auto _ : state) redraw.RedrawZoomStep();
+  });
+  AddRow({"zoom-step frame, 3 buttons damaged, layer form", RowKind::ZoomFrame, "zoomframe|ours",
+          {{"pixman", "redraw|pixman"}, {"QPainter", "redraw|QPainter"}}, {"against the whole frame"}});
 }
 
 }  // namespace bench

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "frame_scene.h"
 #include "ours.h"
@@ -46,6 +47,7 @@ struct OursRedraw::State {
   std::unique_ptr<platform::WindowSystem> windows;
   platform::ComponentPtr<platform::TForm> host;
   layers::TLayerForm* form = nullptr;
+  std::vector<layers::TCustomLayerControl*> buttons;
   gfx::DeviceBitmap32 converted;
 };
 
@@ -64,6 +66,7 @@ OursRedraw::OursRedraw(const FrameScene& scene) : m_state(std::make_unique<State
     control->SetAlphaValue(static_cast<std::uint8_t>(l.alpha));
     Load(control->LayerBitmap(), l.picture);
     control->SetLayerForm(m_state->form);
+    if (&l != &scene.layers.front()) m_state->buttons.push_back(control);
   }
   m_state->form->Loaded();
   // The registrations' effect runs and the first frame.
@@ -78,7 +81,16 @@ OursRedraw::~OursRedraw() {
   m_state->windows.reset();
 }
 
-void OursRedraw::Redraw() { m_state->form->Redraw(); }
+void OursRedraw::Redraw() {
+  m_state->form->InvalidateAll();
+  m_state->form->Redraw();
+}
+
+void OursRedraw::RedrawZoomStep() {
+  // The hovered button and its neighbours; each step reports its cell.
+  for (std::size_t i = 1; i <= 3 && i < m_state->buttons.size(); ++i) m_state->buttons[i]->UpdateLayer();
+  m_state->form->Redraw();
+}
 
 void OursRedraw::Present() {
   const gfx::DeviceBitmap32& b = m_state->converted;

@@ -18,7 +18,11 @@ class OursRedraw {
  public:
   explicit OursRedraw(const FrameScene& scene);
   ~OursRedraw();
+  // The whole surface composed and presented anew.
   void Redraw();
+  // The frame of one zoom step: three neighbouring buttons drew new pictures, the form
+  // composes and presents their cells only.
+  void RedrawZoomStep();
   // Only the layered update of an already converted picture of the surface's size: the
   // share of a Redraw that hands the frame to the desktop.
   void Present();
