@@ -42,10 +42,15 @@ class QtHostWidget : public QWidget {
   void closeEvent(QCloseEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  // Drags over the window go to its drop target (platform/windows/drop_target.h).
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void PostMouse(QMouseEvent* event, MouseAction action);
   void ReportGeometry();
+  bool OfferDrag(QDropEvent* event, bool drop);
 
   HWND wnd_;
   bool frameless_;
