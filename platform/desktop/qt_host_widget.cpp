@@ -207,10 +207,12 @@ void QtHostWidget::mouseDoubleClickEvent(QMouseEvent* e) {
 // --- drag and drop ---
 
 // The logical pixel under the drag, as for the mouse; the target answers for that point.
-bool QtHostWidget::OfferDrag(QDropEvent* e, bool drop) {
+bool QtHostWidget::OfferDrag(QDropEvent* e, bool drop, bool entered) {
   const QPointF p = e->position();
   const TPoint client{static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y()))};
-  const DropData data = ToDropData(e->mimeData(), e->modifiers().testFlag(Qt::ControlModifier));
+  DropData data = ToDropData(entered ? e->mimeData() : nullptr, e->modifiers().testFlag(Qt::ControlModifier));
+  if (entered) dragItems_ = data.Items;
+  data.Items = dragItems_;
   const bool taken = drop ? DropOnWindow(wnd_, client, data) : DragOverWindow(wnd_, client, data);
   if (!taken) {
     e->ignore();
@@ -224,7 +226,7 @@ bool QtHostWidget::OfferDrag(QDropEvent* e, bool drop) {
 
 // Entering is accepted whatever lies under the pointer, so that every later move is asked.
 void QtHostWidget::dragEnterEvent(QDragEnterEvent* e) {
-  OfferDrag(e, false);
+  OfferDrag(e, false, true);
   e->setDropAction(e->possibleActions() & Qt::CopyAction ? Qt::CopyAction : e->proposedAction());
   e->accept();
 }

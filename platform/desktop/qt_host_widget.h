@@ -6,6 +6,8 @@
 // through our queue.
 #include <QImage>
 #include <QWidget>
+#include <string>
+#include <vector>
 
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/x11_frame_presenter.h"
@@ -50,7 +52,7 @@ class QtHostWidget : public QWidget {
  private:
   void PostMouse(QMouseEvent* event, MouseAction action);
   void ReportGeometry();
-  bool OfferDrag(QDropEvent* event, bool drop);
+  bool OfferDrag(QDropEvent* event, bool drop, bool entered = false);
 
   HWND wnd_;
   bool frameless_;
@@ -61,6 +63,9 @@ class QtHostWidget : public QWidget {
   x11::ShapeState shapes_;
   x11::FramePresenter presenter_;
   bool compositor_ = false;
+  // What the drag over the window carries, read as it entered: its data stays the same for
+  // the whole drag, and at the drop the source's data is not always offered again.
+  std::vector<std::string> dragItems_;
 };
 
 }  // namespace platform
