@@ -7,6 +7,8 @@
 #include <limits>
 #include <memory>
 
+#include "app/button_picture.h"
+#include "app/drop_plan.h"
 #include "app/unit2.h"
 #include "resources/builtin_pictures.h"
 #include "imaging/bitmaps32_list.h"
@@ -23,7 +25,9 @@
 #include "platform/runtime/settings_folder.h"
 #include "platform/runtime/sysutils.h"
 #include "platform/components/application.h"
+#include "platform/runtime/desktop_entry.h"
 #include "platform/windows/shell.h"
+#include "platform/windows/window_system.h"
 
 namespace app {
 namespace {
@@ -139,6 +143,7 @@ void TForm1::FormCreate(platform::TObject*) {
 
 void TForm1::FormDestroy(platform::TObject*) {
   if (platform::Application) platform::Application->OnSaveSession = nullptr;
+  if (Handle()) platform::SetDropTarget(Handle(), {});
   WriteConfig();
 }
 
@@ -172,6 +177,8 @@ void TForm1::FormShow(platform::TObject*) {
   ImageLayerControl1->Effect()->SetImage(1);  // collapsed: the narrow strip
   ApplyConfig();
   LoadPictures();
+  platform::SetDropTarget(Handle(), {[this](platform::TPoint p, const platform::DropData& d) { return CanDropAt(p, d); },
+                                     [this](platform::TPoint p, const platform::DropData& d) { return DropAt(p, d); }});
 }
 
 void TForm1::ApplyConfig() {
@@ -189,21 +196,29 @@ void TForm1::ApplyConfig() {
 
 void TForm1::LoadPictures() {
   Bitmaps32List2->Images()->Clear();
+  const IconLookup icons = IconLookup::OfDesktop();
   for (const TButtonSettings& b : FButtons) {
     imaging::TBitmap32Item* item = Bitmaps32List2->Images()->Add();
-    const double largest = std::max({1.0f, b.Normal_state, b.Elevated_state, b.Raised_state}) * LayerForm1->Scale();
-    if (const std::optional<std::string> path = PicturePath(b.Picture.str()))
-      LoadPictureFile(*item->Bitmap32(), *path, largest);
+    LoadButtonPicture(*item->Bitmap32(), b, LayerForm1->Scale(), icons);
   }
 }
 
-void TForm1::LoadPictureFile(imaging::TBitmap32& Bitmap, const std::string& Path, double LargestZoom) {
+void TForm1::LoadButtonPicture(imaging::TBitmap32& Bitmap, const TButtonSettings& B, double Scale,
+                               const IconLookup& Icons) {
+  const double largest = std::max({1.0f, B.Normal_state, B.Elevated_state, B.Raised_state}) * Scale;
+  // An icon is looked up for the device pixels the largest zoom shows.
+  const int pixels = static_cast<int>(std::ceil(std::min(PictureSide * largest, 4096.0)));
+  if (const std::optional<ButtonPictureFile> file = FindButtonPicture(B, pixels, Icons))
+    LoadPictureFile(Bitmap, file->Path, largest, file->Icon);
+}
+
+void TForm1::LoadPictureFile(imaging::TBitmap32& Bitmap, const std::string& Path, double LargestZoom, bool Fill) {
   if (!IsRegularFile(Path)) return;
   std::unique_ptr<platform::graphics::Image> image;
   bool vector = false;
   if (!imaging::LoadFromFile(image, Path, 1.0, vector)) return;
   const int own = image ? std::max(image->Width(), image->Height()) : 0;
-  const int logical = std::min(own, PictureSide);
+  const int logical = own > 0 && Fill ? PictureSide : std::min(own, PictureSide);
   if (vector && own > 0) {
     // Rendered once at the size the largest zoom shows, never a smaller rendering scaled up.
     const double render = logical * LargestZoom / own;
@@ -292,6 +307,7 @@ void TForm1::Button1Click(platform::TObject*) {
   int result = platform::mrCancel;
   try {
     editor->FButtons = FButtons;
+    editor->FScale = LayerForm1->Scale();
     editor->Bitmaps32List2->Assign(Bitmaps32List2);
     editor->FillButtonList();
     editor->SelectFirstButton();
@@ -307,6 +323,42 @@ void TForm1::Button1Click(platform::TObject*) {
   Bitmaps32List2->Assign(editor->Bitmaps32List2);
   ApplyConfig();
   LoadPictures();
+  // An edit is kept at once: a crash or a lost session later does not take it away.
+  WriteConfig();
+}
+
+TButtonSettings* TForm1::ButtonAt(platform::TPoint Client) {
+  auto* control = dynamic_cast<layers::TStretchButtonLayerControl*>(LayerForm1->ControlAtPoint(Client));
+  if (!control) return nullptr;
+  for (TButtonSettings& b : FButtons)
+    if (b.Control == control) return &b;
+  return nullptr;
+}
+
+bool TForm1::CanDropAt(platform::TPoint Client, const platform::DropData& Data) {
+  const TButtonSettings* b = ButtonAt(Client);
+  return b && PlanDrop(b->Command.str(), Data, platform::MessagesLanguage()).What != DropPlan::Action::Refuse;
+}
+
+bool TForm1::DropAt(platform::TPoint Client, const platform::DropData& Data) {
+  TButtonSettings* b = ButtonAt(Client);
+  if (!b) return false;
+  const DropPlan plan = PlanDrop(b->Command.str(), Data, platform::MessagesLanguage());
+  switch (plan.What) {
+    case DropPlan::Action::Refuse: return false;
+    case DropPlan::Action::OpenWith:
+      return platform::WindowSystem::Exists() &&
+             platform::WindowSystem::Current().desktop().Spawn(plan.Start.Program, plan.Start.Args);
+    case DropPlan::Action::MakeApplication:
+    case DropPlan::Action::OpenItem: break;
+  }
+  b->Command = plan.Command;
+  b->Picture = std::string();
+  b->Hint = plan.Hint;
+  ApplyConfig();
+  LoadPictures();
+  WriteConfig();
+  return true;
 }
 
 void TForm1::Close1Click(platform::TObject*) { Close(); }

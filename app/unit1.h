@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/button_settings.h"
+#include "platform/windows/drop_target.h"
 #include "platform/components/form.h"
 #include "platform/components/graphic_control.h"
 
@@ -24,6 +25,8 @@ class TPopupMenu;
 }  // namespace platform
 
 namespace app {
+
+struct IconLookup;
 
 class TForm1 : public platform::TForm {
  public:
@@ -66,14 +69,21 @@ class TForm1 : public platform::TForm {
   void WriteConfig();
   // Pushes the records into the buttons; a value a button refuses stops it with the error.
   void ApplyConfig();
-  // Rebuilds Bitmaps32List2 with the six pictures from the picture folder.
+  // Rebuilds Bitmaps32List2 with the six pictures (app/button_picture.h: the picture folder,
+  // the icon theme, the command's icon).
   void LoadPictures();
+  // Loads the picture of one record for a window of `Scale` into `Bitmap`; nothing to draw
+  // leaves it as it is.
+  static void LoadButtonPicture(imaging::TBitmap32& Bitmap, const TButtonSettings& B, double Scale,
+                                const IconLookup& Icons);
   // Loads one picture file into `Bitmap`; a missing or unreadable file leaves it as it is.
   // Its logical size is its own, but a picture larger than PictureSide on its longer side
   // stands for one of PictureSide (its extra pixels keep zooms sharp on screens of a higher
   // scale). A scalable picture (SVG) is rendered at LargestZoom device pixels per logical
-  // pixel, the most a button shows it at, and every zoom step resamples that.
-  static void LoadPictureFile(imaging::TBitmap32& Bitmap, const std::string& Path, double LargestZoom = 1.0);
+  // pixel, the most a button shows it at, and every zoom step resamples that. An icon
+  // (`Fill`) stands for PictureSide whatever its own size: it fills the button.
+  static void LoadPictureFile(imaging::TBitmap32& Bitmap, const std::string& Path, double LargestZoom = 1.0,
+                              bool Fill = false);
   static constexpr int PictureSide = 100;
 
   // The settings folder (platform/runtime/settings_folder.h) + "config.ini".
@@ -83,6 +93,14 @@ class TForm1 : public platform::TForm {
   // The path of a picture inside the picture folder; none for a name that is not a plain
   // file name there (empty, ".", "..", or holding a path separator or a NUL).
   static std::optional<std::string> PicturePath(const std::string& Picture);
+
+  // Drag and drop onto the buttons (app/drop_plan.h): whether a drop at the client point
+  // would be taken, and the drop itself. A drop that changes a record applies it and writes
+  // the settings file at once.
+  bool CanDropAt(platform::TPoint Client, const platform::DropData& Data);
+  bool DropAt(platform::TPoint Client, const platform::DropData& Data);
+  // The record of the button at the client point; none off the buttons.
+  TButtonSettings* ButtonAt(platform::TPoint Client);
 
   std::array<TButtonSettings, ButtonCount> FButtons{};
   double FPicturesScale = 1.0;  // the scale Bitmaps32List1 is drawn at (the stored form's: 1)

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/button_picture.h"
 #include "app/unit1.h"
 #include "imaging/bitmap32.h"
 #include "imaging/bitmaps32_list.h"
@@ -121,12 +122,6 @@ void TForm2::SelectFirstButton() {
 void TForm2::ListBox1Click(platform::TObject*) {
   TButtonSettings* b = Selected();
   if (!b) return;
-  const imaging::TBitmap32& picture = *Bitmaps32List2->GetBitmap(b->Control->Effect()->Image());
-  const int w = picture.Width();
-  const int h = picture.Height();
-  Image1->Picture()->Bitmap()->SetSize(w, h);
-  Image1->SetBounds(Image1->Left(), Image1->Top(), w, h);
-  Label1->SetCaption("Size: " + std::to_string(w) + " x " + std::to_string(h));
   // Each box's change handler stores the shown text back into the record.
   edt5->SetText(FactorText(b->Normal_state));
   edt6->SetText(FactorText(b->Elevated_state));
@@ -137,6 +132,18 @@ void TForm2::ListBox1Click(platform::TObject*) {
                               : -1);
   edt1->SetText(b->Command);
   edt2->SetText(b->Hint);
+  ShowPicture();
+}
+
+void TForm2::ShowPicture() {
+  TButtonSettings* b = Selected();
+  if (!b) return;
+  const imaging::TBitmap32& picture = *Bitmaps32List2->GetBitmap(b->Control->Effect()->Image());
+  const int w = picture.Width();
+  const int h = picture.Height();
+  Image1->Picture()->Bitmap()->SetSize(w, h);
+  Image1->SetBounds(Image1->Left(), Image1->Top(), w, h);
+  Label1->SetCaption("Size: " + std::to_string(w) + " x " + std::to_string(h));
   DrawPreview();
 }
 
@@ -257,7 +264,16 @@ void TForm2::edt4Change(platform::TObject* Sender) {
 }
 
 void TForm2::edt1Change(platform::TObject*) {
-  if (TButtonSettings* b = Selected()) b->Command = edt1->Text();
+  TButtonSettings* b = Selected();
+  if (!b || b->Command.str() == edt1->Text()) return;
+  b->Command = edt1->Text();
+  // Without a picture of its own the button shows what its command names: shown at once.
+  if (!b->Picture.str().empty()) return;
+  imaging::TBitmap32& picture = *Bitmaps32List2->GetBitmap(b->Control->Effect()->Image());
+  picture.SetSize(0, 0);
+  picture.SetDensity(1.0);
+  TForm1::LoadButtonPicture(picture, *b, FScale, IconLookup::OfDesktop());
+  ShowPicture();
 }
 
 void TForm2::edt2Change(platform::TObject*) {

@@ -73,6 +73,8 @@ class TForm2 : public platform::TForm {
   void FillButtonList();
   // Selects item 0 and shows it.
   void SelectFirstButton();
+  // The selected record's picture size and preview.
+  void ShowPicture();
   // Preview of the selected record's picture over the checkerboard, in Image1's size.
   void DrawPreview();
   // Silver and white 13-pixel squares over Width x Height, the top-left one silver.
@@ -98,6 +100,7 @@ class TForm2 : public platform::TForm {
   void ComboBox1Change(platform::TObject* Sender);
 
   std::array<TButtonSettings, ButtonCount> FButtons{};
+  double FScale = 1.0;  // the launcher window's: pictures loaded here are made for it
 
  private:
   // The record of the selected item; none when nothing is selected.

@@ -139,6 +139,13 @@ class Desktop {
   virtual void ShellOpenRequested(const std::string& item) { (void)item; }
   // Starts `program` with `args` detached, in the current folder; no shell.
   virtual bool Spawn(const std::string& program, const std::vector<std::string>& args) = 0;
+
+  // --- drag and drop, icons ---
+  // Whether drag sources are offered the host window as a drop target
+  // (platform/windows/drop_target.h hands it the drags).
+  virtual void SetNativeDropTarget(HWND /*wnd*/, bool /*accepts*/) {}
+  // The desktop's icon theme; empty when it names none.
+  virtual std::string IconThemeName() const { return {}; }
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/desktop/qt_desktop.h"
 
+#include <QIcon>
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
@@ -20,6 +21,7 @@
 #include "platform/desktop/qt_file_dialogs.h"
 #include "platform/desktop/qt_menus.h"
 #include "platform/desktop/qt_host_widget.h"
+#include "platform/desktop/x11_xsettings.h"
 #include "platform/desktop/session_signals.h"
 #include "platform/windows/window_system.h"
 #include "platform/desktop/x11_compositor_watch.h"
@@ -252,6 +254,7 @@ class QtDesktop : public Desktop {
     widget->SetCompositor(compositorWatch_ && compositorWatch_->Running());
     widget->SetLayered(old->Layered());
     widget->setEnabled(old->isEnabled());
+    widget->setAcceptDrops(old->acceptDrops());
     for (QWidget* child : old->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
       const bool hidden = child->isHidden();
       child->setParent(widget.get());
@@ -385,6 +388,18 @@ class QtDesktop : public Desktop {
 
   bool Spawn(const std::string& program, const std::vector<std::string>& args) override {
     return SpawnDetached(program, args);
+  }
+
+  void SetNativeDropTarget(HWND wnd, bool accepts) override {
+    if (auto* w = Widget(wnd)) w->setAcceptDrops(accepts);
+  }
+
+  // The theme the desktop's settings daemon publishes, else the one Qt's platform theme
+  // knows (a KDE or GTK session), else none.
+  std::string IconThemeName() const override {
+    if (displayLost_) return {};
+    if (auto name = x11::XSettingsString("Net/IconThemeName"); name && !name->empty()) return *name;
+    return QIcon::themeName().toStdString();
   }
 
  private:

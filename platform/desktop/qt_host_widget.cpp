@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -12,7 +13,9 @@
 #include <cstring>
 
 #include "platform/desktop/qt_controls.h"
+#include "platform/desktop/qt_drop_data.h"
 #include "platform/windows/device_scale.h"
+#include "platform/windows/drop_target.h"
 #include "platform/windows/mouse_input.h"
 #include "platform/windows/window_system.h"
 #include "platform/desktop/x11_shape.h"
@@ -213,5 +216,34 @@ void QtHostWidget::mouseReleaseEvent(QMouseEvent* e) { PostMouse(e, MouseAction:
 void QtHostWidget::mouseDoubleClickEvent(QMouseEvent* e) {
   PostMouse(e, MouseAction::DoubleClick);
 }
+
+// --- drag and drop ---
+
+// The logical pixel under the drag, as for the mouse; the target answers for that point.
+bool QtHostWidget::OfferDrag(QDropEvent* e, bool drop, bool entered) {
+  const QPointF p = e->position();
+  const TPoint client{static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y()))};
+  DropData data = ToDropData(entered ? e->mimeData() : nullptr, e->modifiers().testFlag(Qt::ControlModifier));
+  if (entered) dragItems_ = data.Items;
+  data.Items = dragItems_;
+  const bool taken = drop ? DropOnWindow(wnd_, client, data) : DragOverWindow(wnd_, client, data);
+  if (!taken) {
+    e->ignore();
+    return false;
+  }
+  // A copy where the source allows one: the source keeps what it dragged.
+  e->setDropAction(e->possibleActions() & Qt::CopyAction ? Qt::CopyAction : e->proposedAction());
+  e->accept();
+  return true;
+}
+
+// Entering is accepted whatever lies under the pointer, so that every later move is asked.
+void QtHostWidget::dragEnterEvent(QDragEnterEvent* e) {
+  OfferDrag(e, false, true);
+  e->setDropAction(e->possibleActions() & Qt::CopyAction ? Qt::CopyAction : e->proposedAction());
+  e->accept();
+}
+void QtHostWidget::dragMoveEvent(QDragMoveEvent* e) { OfferDrag(e, false); }
+void QtHostWidget::dropEvent(QDropEvent* e) { OfferDrag(e, true); }
 
 }  // namespace platform

@@ -6,6 +6,8 @@
 // through our queue.
 #include <QImage>
 #include <QWidget>
+#include <string>
+#include <vector>
 
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/x11_frame_presenter.h"
@@ -42,10 +44,15 @@ class QtHostWidget : public QWidget {
   void closeEvent(QCloseEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  // Drags over the window go to its drop target (platform/windows/drop_target.h).
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void PostMouse(QMouseEvent* event, MouseAction action);
   void ReportGeometry();
+  bool OfferDrag(QDropEvent* event, bool drop, bool entered = false);
 
   HWND wnd_;
   bool frameless_;
@@ -57,6 +64,9 @@ class QtHostWidget : public QWidget {
   std::vector<x11::ChangedRect> changed_;  // kept: frames of an animation reuse it
   x11::FramePresenter presenter_;
   bool compositor_ = false;
+  // What the drag over the window carries, read as it entered: its data stays the same for
+  // the whole drag, and at the drop the source's data is not always offered again.
+  std::vector<std::string> dragItems_;
 };
 
 }  // namespace platform

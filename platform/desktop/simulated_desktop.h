@@ -3,6 +3,7 @@
 // injected by the test; presented frames, error reports, tray calls, timers and started
 // programs are kept as plain data for it to read. Time stands still until the test moves it.
 #include <map>
+#include <set>
 #include <optional>
 #include <string>
 #include <utility>
@@ -83,6 +84,10 @@ class SimulatedDesktop : public Desktop {
   bool TrayDelete(HWND wnd, UINT id) override;
   void ShellOpenRequested(const std::string& item) override { shellItems_.push_back(item); }
   bool Spawn(const std::string& program, const std::vector<std::string>& args) override;
+  void SetNativeDropTarget(HWND wnd, bool accepts) override {
+    if (accepts) dropTargets_.insert(wnd); else dropTargets_.erase(wnd);
+  }
+  std::string IconThemeName() const override { return iconTheme_; }
 
   // --- driving the simulation ---
   // Serves the queue until it is empty; returns the number of records served. Stops with
@@ -120,6 +125,9 @@ class SimulatedDesktop : public Desktop {
   void SetRefreshInterval(Clock::duration value) { refreshInterval_ = value; }
   void SetTrayAvailable(bool value) { trayAvailable_ = value; }
   void SetSpawnSucceeds(bool value) { spawnSucceeds_ = value; }
+  void SetIconThemeName(std::string name) { iconTheme_ = std::move(name); }
+  // Whether drag sources would be offered the window.
+  bool AcceptsDrops(HWND wnd) const { return dropTargets_.count(wnd) != 0; }
   // Off: Frames() stays empty, each window keeps only its last picture (long runs).
   void SetFrameHistory(bool keep) { keepFrames_ = keep; }
 
@@ -165,6 +173,8 @@ class SimulatedDesktop : public Desktop {
   std::map<std::pair<HWND, std::uintptr_t>, NativeTimer> timers_;
   std::vector<std::string> shellItems_;
   std::vector<SpawnCall> spawns_;
+  std::set<HWND> dropTargets_;
+  std::string iconTheme_;
   std::vector<TMonitor> monitors_;
   std::optional<TPoint> cursor_;
   Clock::time_point now_;

@@ -104,7 +104,7 @@ std::vector<std::string> ApplicationFolders() {
 
 // The desktop entry a "*.desktop" item names: the file itself, or for a bare name that is
 // no file here, the installed entry of that name.
-std::optional<std::string> FindDesktopEntry(const std::string& item) {
+std::optional<std::string> FindEntry(const std::string& item) {
   if (IsRegularFile(item)) return Absolute(item);
   if (item.find('/') != std::string::npos) return std::nullopt;
   for (const std::string& folder : ApplicationFolders())
@@ -121,7 +121,7 @@ std::optional<ShellCommand> PlanShellOpen(const std::string& item, const std::st
   // opening as a text; an entry that cannot start (malformed, not an application, its
   // program missing) is for the launcher to refuse, which starts nothing.
   if (EndsWith(item, ".desktop")) {
-    if (const auto entry = FindDesktopEntry(item)) return ShellCommand{kEntryLauncher, {"launch", *entry}};
+    if (const auto entry = FindEntry(item)) return ShellCommand{kEntryLauncher, {"launch", *entry}};
     return std::nullopt;
   }
   if (Exists(item)) {
@@ -134,6 +134,25 @@ std::optional<ShellCommand> PlanShellOpen(const std::string& item, const std::st
   }
   if (item[0] != '-' && IsAddress(item)) return ShellCommand{opener, {item}};
   return std::nullopt;
+}
+
+std::optional<std::string> FindDesktopEntry(const std::string& item) {
+  if (item.empty() || item.find('\0') != std::string::npos) return std::nullopt;
+  return FindEntry(item);
+}
+
+bool IsShellAddress(const std::string& item) { return IsAddress(item); }
+
+std::optional<ShellCommand> PlanOpenWith(const std::string& command, const std::vector<std::string>& items) {
+  for (const std::string& item : items)
+    if (item.empty() || item.find('\0') != std::string::npos || (item[0] != '/' && !IsAddress(item))) return std::nullopt;
+  std::optional<ShellCommand> open = PlanShellOpen(command);
+  if (!open) return std::nullopt;
+  const bool entry = open->Program == kEntryLauncher && open->Args.size() == 2 && open->Args[0] == "launch";
+  // A program is started with no arguments of its own; anything else went to the opener.
+  if (!entry && !open->Args.empty()) return std::nullopt;
+  open->Args.insert(open->Args.end(), items.begin(), items.end());
+  return open;
 }
 
 bool ShellExecuteOpen(const std::string& item) {

@@ -27,6 +27,19 @@ struct ShellCommand {
 // - anything else (empty, missing, an option-like text that names nothing) opens nothing.
 std::optional<ShellCommand> PlanShellOpen(const std::string& item, const std::string& opener = "xdg-open");
 
+// The desktop entry a "*.desktop" command names: the file itself (made absolute), or for a
+// bare name that is no file here, the first entry of that name in the applications/ folders.
+std::optional<std::string> FindDesktopEntry(const std::string& item);
+
+// How `command` opens `items` (absolute paths or addresses) when it starts an application:
+// `gio launch <entry> <items>…` for a desktop entry, the executable with the items as its
+// arguments for a program; none for a command that starts no application (a file, a folder,
+// an address, nothing) or an item that is neither an absolute path nor an address.
+std::optional<ShellCommand> PlanOpenWith(const std::string& command, const std::vector<std::string>& items);
+
+// Whether the text is an address ("scheme:rest", a scheme of at least two characters).
+bool IsShellAddress(const std::string& item);
+
 // Opens the item as planned above, detached: nothing is reported and nothing is waited for.
 // Answers whether something was started.
 bool ShellExecuteOpen(const std::string& item);

@@ -309,7 +309,8 @@ TEST_F(SettingsEditorTest, LoadBitmapCopiesIntoThePictureFolderAndShowsTheChosen
     EXPECT_FALSE(dir_.Exists("picture/broken.png")) << "a file that does not decode is not copied";
     EXPECT_TRUE(desktop_->ErrorReports().empty());
     ASSERT_EQ(fileDialogs_.dialogs().Shown().size(), opened + 1);
-    EXPECT_EQ(fileDialogs_.dialogs().Shown().back().Model.Filters.size(), 8u);
+    // All pictures, the seven kinds one by one, and SVG.
+    EXPECT_EQ(fileDialogs_.dialogs().Shown().back().Model.Filters.size(), 9u);
     app_.reset();
   }
 }

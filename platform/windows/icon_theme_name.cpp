@@ -1,0 +1,12 @@
+#include "platform/windows/icon_theme_name.h"
+
+#include "platform/windows/window_system.h"
+
+namespace platform {
+
+std::string IconThemeName() {
+  std::string name = WindowSystem::Exists() ? WindowSystem::Current().desktop().IconThemeName() : std::string();
+  return name.empty() ? "hicolor" : name;
+}
+
+}  // namespace platform
