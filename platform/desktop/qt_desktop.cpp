@@ -22,6 +22,7 @@
 #include "platform/desktop/qt_host_widget.h"
 #include "platform/desktop/session_signals.h"
 #include "platform/windows/window_system.h"
+#include "platform/desktop/x11_client_list_watch.h"
 #include "platform/desktop/x11_compositor_watch.h"
 #include "platform/desktop/x11_shape.h"
 
@@ -168,6 +169,9 @@ class QtDesktop : public Desktop {
     compositorWatch_ = std::make_unique<x11::CompositorWatch>([this](bool running) {
       for (auto& [wnd, widget] : windows_) widget->SetCompositor(running);
     });
+    clientListWatch_ = std::make_unique<x11::ClientListWatch>([this] {
+      if (OnManagedWindowsChanged) OnManagedWindowsChanged();
+    });
     g_desktop = this;
     g_previousMessageHandler = qInstallMessageHandler(&OnQtMessage);
   }
@@ -180,6 +184,7 @@ class QtDesktop : public Desktop {
     controls_.reset();  // before the windows the controls stand in
     windows_.clear();
     compositorWatch_.reset();
+    clientListWatch_.reset();
     signals_.reset();
     quitFilter_.reset();
     dispatcher_.reset();
@@ -383,8 +388,13 @@ class QtDesktop : public Desktop {
 
   bool TrayDelete(HWND wnd, UINT id) override { return tray_.erase({wnd, id}) != 0; }
 
-  bool Spawn(const std::string& program, const std::vector<std::string>& args) override {
+  int Spawn(const std::string& program, const std::vector<std::string>& args) override {
     return SpawnDetached(program, args);
+  }
+
+  std::optional<std::vector<TManagedWindow>> ManagedWindows() override {
+    if (displayLost_ || !clientListWatch_) return std::nullopt;
+    return clientListWatch_->Read();
   }
 
  private:
@@ -441,6 +451,7 @@ class QtDesktop : public Desktop {
   std::unique_ptr<SessionSignals> signals_;
   std::unique_ptr<QuitFilter> quitFilter_;
   std::unique_ptr<x11::CompositorWatch> compositorWatch_;
+  std::unique_ptr<x11::ClientListWatch> clientListWatch_;
   std::map<HWND, std::unique_ptr<QtHostWidget>> windows_;
   std::map<std::pair<HWND, std::uintptr_t>, std::unique_ptr<QTimer>> timers_;
   std::map<std::pair<HWND, UINT>, std::unique_ptr<QSystemTrayIcon>> tray_;

@@ -82,7 +82,10 @@ class SimulatedDesktop : public Desktop {
   bool TrayModify(const TrayIconState& icon) override;
   bool TrayDelete(HWND wnd, UINT id) override;
   void ShellOpenRequested(const std::string& item) override { shellItems_.push_back(item); }
-  bool Spawn(const std::string& program, const std::vector<std::string>& args) override;
+  // Answers kFirstSpawnGroup for the first start, one more for each later one.
+  int Spawn(const std::string& program, const std::vector<std::string>& args) override;
+  static constexpr int kFirstSpawnGroup = 1000001;
+  std::optional<std::vector<TManagedWindow>> ManagedWindows() override;
 
   // --- driving the simulation ---
   // Serves the queue until it is empty; returns the number of records served. Stops with
@@ -120,6 +123,9 @@ class SimulatedDesktop : public Desktop {
   void SetRefreshInterval(Clock::duration value) { refreshInterval_ = value; }
   void SetTrayAvailable(bool value) { trayAvailable_ = value; }
   void SetSpawnSucceeds(bool value) { spawnSucceeds_ = value; }
+  // The window manager's list as it now stands (nullopt: no window manager publishes one);
+  // reported at once, as the real desktop reports a change.
+  void SetManagedWindows(std::optional<std::vector<TManagedWindow>> windows);
   // Off: Frames() stays empty, each window keeps only its last picture (long runs).
   void SetFrameHistory(bool keep) { keepFrames_ = keep; }
 
@@ -176,6 +182,7 @@ class SimulatedDesktop : public Desktop {
   bool layeredSupported_ = true;
   bool trayAvailable_ = true;
   bool spawnSucceeds_ = true;
+  std::optional<std::vector<TManagedWindow>> managedWindows_;
   bool keepFrames_ = true;
 };
 

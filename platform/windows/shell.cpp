@@ -102,8 +102,8 @@ std::vector<std::string> ApplicationFolders() {
   return out;
 }
 
-// The desktop entry a "*.desktop" item names: the file itself, or for a bare name that is
-// no file here, the installed entry of that name.
+}  // namespace
+
 std::optional<std::string> FindDesktopEntry(const std::string& item) {
   if (IsRegularFile(item)) return Absolute(item);
   if (item.find('/') != std::string::npos) return std::nullopt;
@@ -111,8 +111,6 @@ std::optional<std::string> FindDesktopEntry(const std::string& item) {
     if (IsRegularFile(folder + item)) return folder + item;
   return std::nullopt;
 }
-
-}  // namespace
 
 std::optional<ShellCommand> PlanShellOpen(const std::string& item, const std::string& opener) {
   if (item.empty() || item.find('\0') != std::string::npos) return std::nullopt;
@@ -136,12 +134,14 @@ std::optional<ShellCommand> PlanShellOpen(const std::string& item, const std::st
   return std::nullopt;
 }
 
-bool ShellExecuteOpen(const std::string& item) {
-  if (!WindowSystem::Exists()) return false;
+bool ShellExecuteOpen(const std::string& item) { return ShellExecuteStart(item) != 0; }
+
+int ShellExecuteStart(const std::string& item) {
+  if (!WindowSystem::Exists()) return 0;
   Desktop& desktop = WindowSystem::Current().desktop();
   desktop.ShellOpenRequested(item);
   const auto command = PlanShellOpen(item);
-  if (!command) return false;
+  if (!command) return 0;
   return desktop.Spawn(command->Program, command->Args);
 }
 

@@ -30,5 +30,11 @@ std::optional<ShellCommand> PlanShellOpen(const std::string& item, const std::st
 // Opens the item as planned above, detached: nothing is reported and nothing is waited for.
 // Answers whether something was started.
 bool ShellExecuteOpen(const std::string& item);
+// The same, answering the process group of what was started (see Desktop::Spawn), or 0.
+int ShellExecuteStart(const std::string& item);
+
+// The desktop entry a "*.desktop" item names: the file itself, or for a bare name that is no
+// file here, the installed entry of that name (as PlanShellOpen finds it); none otherwise.
+std::optional<std::string> FindDesktopEntry(const std::string& item);
 
 }  // namespace platform
