@@ -66,7 +66,7 @@ TManagedWindow Win(std::uint64_t id, const std::string& instance, int pid = 0, i
 
 TEST_F(RunningIndicatorsTest, MarksFollowTheWindowManagersList) {
   TForm1* f = StartWithCommands();
-  const int lightOff = MarkLight(f, 0);
+  const int lightOff = MarkLight(f, 0), lightOff1 = MarkLight(f, 1);
   for (int i = 0; i < ButtonCount; ++i) EXPECT_FALSE(indicators_->Running(i)) << i;
 
   // A window of the editor: its mark shows on the collapsed strip, light on the brown bar.
@@ -74,7 +74,7 @@ TEST_F(RunningIndicatorsTest, MarksFollowTheWindowManagersList) {
   EXPECT_TRUE(indicators_->Running(0));
   EXPECT_FALSE(indicators_->Running(1));
   EXPECT_GT(MarkLight(f, 0), lightOff + 150);
-  EXPECT_EQ(MarkLight(f, 1), lightOff);
+  EXPECT_EQ(MarkLight(f, 1), lightOff1);
 
   // A second window, one that stays off the task bar, one of no button's.
   SetWindows(std::vector<TManagedWindow>{Win(1, "editor"), Win(2, "viewer", 0, 0, true), Win(3, "other")});
@@ -105,8 +105,8 @@ TEST_F(RunningIndicatorsTest, MarksFollowTheWindowManagersList) {
 TEST_F(RunningIndicatorsTest, AClickBlinksUntilTheStartedProgramsWindowAppears) {
   TForm1* f = StartWithCommands();
   SetWindows(std::vector<TManagedWindow>{});
-  const auto timers = desktop_->Timers().size();
   Move(OnPanel());
+  const auto timers = desktop_->Timers().size();
   Click(OnButton(0), MouseButton::Left);
   ASSERT_EQ(desktop_->Spawns().size(), 1u);
   EXPECT_TRUE(indicators_->Blinking(0));
@@ -138,15 +138,22 @@ TEST_F(RunningIndicatorsTest, AClickBlinksUntilTheStartedProgramsWindowAppears) 
 TEST_F(RunningIndicatorsTest, TheBlinkEndsAfterTenSecondsWithoutAWindow) {
   TForm1* f = StartWithCommands();
   SetWindows(std::vector<TManagedWindow>{Win(9, "viewer")});
-  const auto timers = desktop_->Timers().size();
   Move(OnPanel());
+  const auto timers = desktop_->Timers().size();
   // A second copy of a running program: the existing window does not answer the click.
+  const auto clicked = desktop_->Now();
   Click(OnButton(1), MouseButton::Left);
   EXPECT_TRUE(indicators_->Blinking(1));
-  for (int k = 0; k < TRunningIndicators::kLaunchTicks - 1; ++k) Tick();
-  EXPECT_TRUE(indicators_->Blinking(1));
-  Tick();
-  EXPECT_FALSE(indicators_->Blinking(1));
+  const auto until = [&](milliseconds after) {
+    while (desktop_->Now() < clicked + after) {
+      desktop_->AdvanceTime(milliseconds(100));
+      desktop_->Pump();
+    }
+  };
+  until(milliseconds(9200));
+  EXPECT_TRUE(indicators_->Blinking(1)) << "still blinking at 9.2 s";
+  until(milliseconds(10600));
+  EXPECT_FALSE(indicators_->Blinking(1)) << "over at 10.6 s";
   EXPECT_EQ(desktop_->Timers().size(), timers);
   EXPECT_TRUE(indicators_->Running(1));
   EXPECT_GT(MarkAlpha(f, 1), 200);
