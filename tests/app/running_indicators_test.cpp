@@ -36,16 +36,6 @@ class RunningIndicatorsTest : public LauncherFixture {
     desktop_->SetManagedWindows(std::move(windows));
     desktop_->Pump();
   }
-  // The highest alpha the shown frame has inside the mark of button i (device pixels).
-  int MarkAlpha(TForm1* f, int i) {
-    const auto* w = desktop_->Window(f->Handle());
-    if (!w || !w->Frame) return -1;
-    const platform::TRect r = indicators_->Mark(i)->DeviceBounds();
-    int most = 0;
-    for (int y = r.Top; y < r.Bottom; ++y)
-      for (int x = r.Left; x < r.Right; ++x) most = std::max(most, static_cast<int>(w->Frame->AlphaAt(x, y)));
-    return most;
-  }
   // How much brighter than the bar the mark's middle is: the mark is light, the bar brown.
   int MarkLight(TForm1* f, int i) {
     const auto* w = desktop_->Window(f->Handle());
@@ -53,9 +43,15 @@ class RunningIndicatorsTest : public LauncherFixture {
     const std::size_t at = (static_cast<std::size_t>((r.Top + r.Bottom) / 2) * w->Frame->Width + (r.Left + r.Right) / 2) * 4;
     return w->Frame->Pixels[at] + w->Frame->Pixels[at + 1] + w->Frame->Pixels[at + 2];
   }
+  // Moves the clock to the blink timer's next elapse (the fades' frames move it too).
   void Tick() {
-    desktop_->AdvanceTime(milliseconds(TRunningIndicators::kBlinkMs));
-    desktop_->Pump();
+    for (const auto& [key, timer] : desktop_->Timers())
+      if (timer.Interval == TRunningIndicators::kBlinkMs) {
+        desktop_->AdvanceTime(timer.Due - desktop_->Now());
+        desktop_->Pump();
+        return;
+      }
+    ADD_FAILURE() << "no blink timer";
   }
   TRunningIndicators* indicators_ = nullptr;
 };
@@ -107,19 +103,21 @@ TEST_F(RunningIndicatorsTest, AClickBlinksUntilTheStartedProgramsWindowAppears) 
   SetWindows(std::vector<TManagedWindow>{});
   Move(OnPanel());
   const auto timers = desktop_->Timers().size();
+  const int off = MarkLight(f, 0);
   Click(OnButton(0), MouseButton::Left);
   ASSERT_EQ(desktop_->Spawns().size(), 1u);
   EXPECT_TRUE(indicators_->Blinking(0));
   EXPECT_FALSE(indicators_->Blinking(1));
   EXPECT_EQ(desktop_->Timers().size(), timers + 1);
 
-  // On and off with every tick.
+  // On and off with every tick (the zoom's frames take time too, so the phase at the
+  // click's end may be either).
   std::vector<bool> seen;
-  for (int k = 0; k < 4; ++k) {
-    seen.push_back(MarkAlpha(f, 0) > 200);
+  for (int k = 0; k < 6; ++k) {
+    seen.push_back(MarkLight(f, 0) > off + 150);
     Tick();
   }
-  EXPECT_EQ(seen, (std::vector<bool>{true, false, true, false}));
+  for (std::size_t k = 1; k < seen.size(); ++k) EXPECT_NE(seen[k], seen[k - 1]) << "tick " << k;
 
   // A window that was there before or belongs to no one does not end it; the started
   // program's child (its process group) does, whatever its class.
@@ -130,15 +128,17 @@ TEST_F(RunningIndicatorsTest, AClickBlinksUntilTheStartedProgramsWindowAppears) 
   EXPECT_FALSE(indicators_->Blinking(0));
   EXPECT_TRUE(indicators_->Running(0));
   EXPECT_EQ(desktop_->Timers().size(), timers) << "no timer once nothing blinks";
-  Tick();
-  EXPECT_GT(MarkAlpha(f, 0), 200);
+  desktop_->AdvanceTime(milliseconds(500));
+  desktop_->Pump();
+  EXPECT_GT(MarkLight(f, 0), off + 150);
   End();
 }
 
 TEST_F(RunningIndicatorsTest, TheBlinkEndsAfterTenSecondsWithoutAWindow) {
   TForm1* f = StartWithCommands();
-  SetWindows(std::vector<TManagedWindow>{Win(9, "viewer")});
   Move(OnPanel());
+  const int off = MarkLight(f, 1);
+  SetWindows(std::vector<TManagedWindow>{Win(9, "viewer")});
   const auto timers = desktop_->Timers().size();
   // A second copy of a running program: the existing window does not answer the click.
   const auto clicked = desktop_->Now();
@@ -156,7 +156,7 @@ TEST_F(RunningIndicatorsTest, TheBlinkEndsAfterTenSecondsWithoutAWindow) {
   EXPECT_FALSE(indicators_->Blinking(1)) << "over at 10.6 s";
   EXPECT_EQ(desktop_->Timers().size(), timers);
   EXPECT_TRUE(indicators_->Running(1));
-  EXPECT_GT(MarkAlpha(f, 1), 200);
+  EXPECT_GT(MarkLight(f, 1), off + 150);
 
   // Without a window manager a click starts the program and nothing blinks.
   SetWindows(std::nullopt);

@@ -88,7 +88,9 @@ TEST(WindowMatching, RulesTable) {
     for (std::size_t i = 0; i < matched.size(); ++i)
       EXPECT_EQ(matched[i], (static_cast<int>(i) == c.Button ? std::vector<std::uint64_t>{7} : std::vector<std::uint64_t>{}))
           << "button " << i;
-    if (c.Button >= 0) EXPECT_EQ(MatchingRule(c.Buttons[static_cast<std::size_t>(c.Button)], c.Window), c.Rule);
+    if (c.Button >= 0) {
+      EXPECT_EQ(MatchingRule(c.Buttons[static_cast<std::size_t>(c.Button)], c.Window), c.Rule);
+    }
   }
 }
 
