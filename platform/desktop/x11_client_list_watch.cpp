@@ -7,7 +7,10 @@
 #include <QGuiApplication>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
 
 // X11 headers define macros such as None and Bool: included in .cpp files only.
 #include <xcb/xcb.h>
@@ -62,12 +65,17 @@ struct ClientListWatch::Impl : QAbstractNativeEventFilter {
   std::function<void()> changed;
   xcb_atom_t clientList = 0, supportingCheck = 0, pid = 0, gtkApplicationId = 0, state = 0, skipTaskbar = 0;
 
-  xcb_atom_t Intern(const char* name) {
-    xcb_intern_atom_reply_t* r =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = r ? r->atom : 0;
-    std::free(r);
-    return atom;
+  // All names are asked before the first answer is awaited: one round trip.
+  void Intern(std::initializer_list<std::pair<xcb_atom_t*, const char*>> atoms) {
+    std::vector<xcb_intern_atom_cookie_t> cookies;
+    for (const auto& [atom, name] : atoms)
+      cookies.push_back(xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name));
+    std::size_t k = 0;
+    for (const auto& [atom, name] : atoms) {
+      xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, cookies[k++], nullptr);
+      *atom = r ? r->atom : 0;
+      std::free(r);
+    }
   }
 
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
@@ -114,12 +122,12 @@ ClientListWatch::ClientListWatch(std::function<void()> changed) : impl_(std::mak
     return;
   }
   s.root = screen->root;
-  s.clientList = s.Intern("_NET_CLIENT_LIST");
-  s.supportingCheck = s.Intern("_NET_SUPPORTING_WM_CHECK");
-  s.pid = s.Intern("_NET_WM_PID");
-  s.gtkApplicationId = s.Intern("_GTK_APPLICATION_ID");
-  s.state = s.Intern("_NET_WM_STATE");
-  s.skipTaskbar = s.Intern("_NET_WM_STATE_SKIP_TASKBAR");
+  s.Intern({{&s.clientList, "_NET_CLIENT_LIST"},
+            {&s.supportingCheck, "_NET_SUPPORTING_WM_CHECK"},
+            {&s.pid, "_NET_WM_PID"},
+            {&s.gtkApplicationId, "_GTK_APPLICATION_ID"},
+            {&s.state, "_NET_WM_STATE"},
+            {&s.skipTaskbar, "_NET_WM_STATE_SKIP_TASKBAR"}});
   // The root's event mask is per client and Qt has its own on it: ours is added to it.
   xcb_get_window_attributes_reply_t* attributes =
       xcb_get_window_attributes_reply(s.c, xcb_get_window_attributes(s.c, s.root), nullptr);
