@@ -9,6 +9,7 @@
 
 #include "app/button_picture.h"
 #include "app/drop_plan.h"
+#include "app/running_indicators.h"
 #include "app/unit2.h"
 #include "resources/builtin_pictures.h"
 #include "imaging/bitmaps32_list.h"
@@ -112,6 +113,8 @@ const platform::ClassInfo& TForm1::StaticClass() {
 
 TForm1::TForm1(platform::TComponent* AOwner) : platform::TForm(AOwner) {}
 
+TForm1::~TForm1() = default;
+
 std::string TForm1::ConfigFileName() { return platform::SettingsFolder() + "config.ini"; }
 
 std::string TForm1::PictureFolder() { return platform::SettingsFolder() + "picture/"; }
@@ -179,6 +182,7 @@ void TForm1::FormShow(platform::TObject*) {
   LoadPictures();
   platform::SetDropTarget(Handle(), {[this](platform::TPoint p, const platform::DropData& d) { return CanDropAt(p, d); },
                                      [this](platform::TPoint p, const platform::DropData& d) { return DropAt(p, d); }});
+  if (!FIndicators) FIndicators = std::make_unique<TRunningIndicators>(*this, *LayerForm1, FButtons);
 }
 
 void TForm1::ApplyConfig() {
@@ -192,6 +196,7 @@ void TForm1::ApplyConfig() {
     E->SetInterpolationStyle(static_cast<imaging::TInterpolationStyle>(static_cast<std::uint8_t>(b.Interpolation_Style)));
     b.Control->SetHint(b.Hint.str());
   }
+  if (FIndicators) FIndicators->CommandsChanged();
 }
 
 void TForm1::LoadPictures() {
@@ -236,6 +241,7 @@ void TForm1::LayerForm1ScaleChange(platform::TObject*) {
   const double scale = LayerForm1->Scale();
   if (scale == FPicturesScale) return;
   builtin_pictures::DrawBuiltinPictures(*Bitmaps32List1, scale);
+  if (FIndicators) FIndicators->ScaleChanged(scale);
   FPicturesScale = scale;
   // Scalable pictures are rendered for the screen: again for the new one.
   if (Bitmaps32List2->Images()->Count() > 0) LoadPictures();
@@ -297,7 +303,8 @@ void TForm1::ImageLayerControl1MouseUp(platform::TObject* Sender, platform::TMou
   if (S && S->GetTag() >= 0 && S->GetTag() < ButtonCount) {
     const std::string command = FButtons[static_cast<size_t>(S->GetTag())].Command.str();
     // What cannot be opened fails silently, as the shell decides.
-    if (!command.empty()) platform::ShellExecuteOpen(command);
+    const int group = command.empty() ? 0 : platform::ShellExecuteStart(command);
+    if (group != 0 && FIndicators) FIndicators->Launched(S->GetTag(), group);
   }
 }
 

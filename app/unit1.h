@@ -2,6 +2,7 @@
 // The launcher window: the table of six button records, the settings file in the settings
 // folder, and what the dock does with the mouse.
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -27,6 +28,7 @@ class TPopupMenu;
 namespace app {
 
 struct IconLookup;
+class TRunningIndicators;
 
 class TForm1 : public platform::TForm {
  public:
@@ -34,6 +36,7 @@ class TForm1 : public platform::TForm {
   const platform::ClassInfo& GetClass() const override { return StaticClass(); }
 
   explicit TForm1(platform::TComponent* AOwner);
+  ~TForm1() override;
 
   // Components of the stored form, in its order (which is the z-order); owned by the form.
   layers::TImageLayerControl* ImageLayerControl2 = nullptr;  // hint bubble
@@ -106,6 +109,8 @@ class TForm1 : public platform::TForm {
   double FPicturesScale = 1.0;  // the scale Bitmaps32List1 is drawn at (the stored form's: 1)
   layers::TStretchButtonLayerControl* FNeighbour1 = nullptr;
   layers::TStretchButtonLayerControl* FNeighbour2 = nullptr;
+  // The marks of the buttons whose applications have a window; made when the form shows.
+  std::unique_ptr<TRunningIndicators> FIndicators;
 };
 
 // The classes the launcher's stored forms name.

@@ -159,6 +159,13 @@ Rgb BubbleBody(int, int y) { return Mix(Rgb{246, 236, 216}, Rgb{230, 212, 180}, 
 Rgb BubbleHighlight(int, int) { return {252, 246, 234}; }
 Rgb BubbleRim(int, int) { return {186, 152, 112}; }
 
+// The running mark: bright against the brown bar, with a rim that keeps it apart from a
+// light picture beside it.
+constexpr int kIndicatorWidth = 6, kIndicatorHeight = 18;
+
+Rgb IndicatorBody(int, int y) { return Mix(Rgb{255, 246, 222}, Rgb{240, 208, 150}, y, kIndicatorHeight - 1); }
+Rgb IndicatorRim(int, int) { return {52, 30, 14}; }
+
 }  // namespace
 
 void DrawWidePanel(imaging::TBitmap32& Bitmap, double Scale) { DrawBar(Bitmap, kBarWidth, 9, 597, 14, Ratio(Scale)); }
@@ -172,6 +179,15 @@ void DrawHintBubble(imaging::TBitmap32& Bitmap, double Scale) {
             {{outer, 255, BubbleRim}, {outer.Inset(r.Of(Px(1))), 255, BubbleHighlight},
              {outer.Inset(r.Of(Px(2))), 255, BubbleBody}},
             r);
+}
+
+void DrawRunningIndicator(imaging::TBitmap32& Bitmap, double Scale) {
+  const Ratio r(Scale);
+  const RoundRect outer{r.Of(Px(1)), r.Of(Px(1)), r.Of(Px(kIndicatorWidth - 1)), r.Of(Px(kIndicatorHeight - 1)),
+                        r.Of(Px(2))};
+  DrawBands(Bitmap, r.Size(kIndicatorWidth), r.Size(kIndicatorHeight),
+            {{outer, 230, IndicatorRim}, {outer.Inset(r.Of(Px(1))), 255, IndicatorBody}}, r);
+  Bitmap.SetDensity(static_cast<double>(r.Num) / r.Den);
 }
 
 void DrawBuiltinPictures(imaging::TBitmaps32List& List, double Scale) {

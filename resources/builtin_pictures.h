@@ -17,6 +17,11 @@ void DrawNarrowStrip(imaging::TBitmap32& Bitmap, double Scale = 1.0);
 // 206 x 38: the light brown bubble behind a button's hint, rounded at its four corners.
 void DrawHintBubble(imaging::TBitmap32& Bitmap, double Scale = 1.0);
 
+// 6 x 18: the mark beside a button whose application has a window, a light pill with a
+// dark rim over columns 1..4 and rows 1..16. Not part of the stored form: drawn at run time
+// at Scale, which becomes its density.
+void DrawRunningIndicator(imaging::TBitmap32& Bitmap, double Scale = 1.0);
+
 // Replaces the list's pictures with the three above, in that order, at Scale (their density).
 void DrawBuiltinPictures(imaging::TBitmaps32List& List, double Scale = 1.0);
 

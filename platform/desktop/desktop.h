@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/windows/managed_windows.h"
 #include "platform/windows/messages.h"
 #include "platform/windows/native_controls.h"
 
@@ -137,8 +138,16 @@ class Desktop {
   // --- shell ---
   // Told of every item handed to the shell's "open", before it is planned and started.
   virtual void ShellOpenRequested(const std::string& item) { (void)item; }
-  // Starts `program` with `args` detached, in the current folder; no shell.
-  virtual bool Spawn(const std::string& program, const std::vector<std::string>& args) = 0;
+  // Starts `program` with `args` detached, in the current folder; no shell. Answers the
+  // process group the program was started in (its own, which its children keep unless they
+  // leave it), or 0 when nothing was started.
+  virtual int Spawn(const std::string& program, const std::vector<std::string>& args) = 0;
+
+  // --- the window manager's windows (managed_windows.h) ---
+  // The list as the window manager publishes it now; nullopt when none does.
+  virtual std::optional<std::vector<TManagedWindow>> ManagedWindows() { return std::nullopt; }
+  // Called on the GUI thread whenever the list may have changed.
+  std::function<void()> OnManagedWindowsChanged;
 
   // --- drag and drop, icons ---
   // Whether drag sources are offered the host window as a drop target

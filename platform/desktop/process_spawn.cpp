@@ -12,8 +12,8 @@ extern char** environ;
 
 namespace platform {
 
-bool SpawnDetached(const std::string& program, const std::vector<std::string>& args) {
-  if (program.empty()) return false;
+int SpawnDetached(const std::string& program, const std::vector<std::string>& args) {
+  if (program.empty()) return 0;
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -23,13 +23,13 @@ bool SpawnDetached(const std::string& program, const std::vector<std::string>& a
   // The grandchild's exec result comes back through a close-on-exec pipe: nothing read
   // means exec succeeded.
   int pipeFd[2];
-  if (pipe2(pipeFd, O_CLOEXEC) != 0) return false;
+  if (pipe2(pipeFd, O_CLOEXEC) != 0) return 0;
 
   const pid_t child = fork();
   if (child < 0) {
     close(pipeFd[0]);
     close(pipeFd[1]);
-    return false;
+    return 0;
   }
   if (child == 0) {
     // Only async-signal-safe calls from here on: the parent may have other threads.
@@ -65,7 +65,8 @@ bool SpawnDetached(const std::string& program, const std::vector<std::string>& a
   while ((n = read(pipeFd[0], &err, sizeof err)) < 0 && errno == EINTR) {
   }
   close(pipeFd[0]);
-  return n == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  // The intermediate child led the new session: its id names the program's process group.
+  return n == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? static_cast<int>(child) : 0;
 }
 
 }  // namespace platform

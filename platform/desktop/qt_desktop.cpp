@@ -24,6 +24,7 @@
 #include "platform/desktop/x11_xsettings.h"
 #include "platform/desktop/session_signals.h"
 #include "platform/windows/window_system.h"
+#include "platform/desktop/x11_client_list_watch.h"
 #include "platform/desktop/x11_compositor_watch.h"
 #include "platform/desktop/x11_shape.h"
 
@@ -170,6 +171,9 @@ class QtDesktop : public Desktop {
     compositorWatch_ = std::make_unique<x11::CompositorWatch>([this](bool running) {
       for (auto& [wnd, widget] : windows_) widget->SetCompositor(running);
     });
+    clientListWatch_ = std::make_unique<x11::ClientListWatch>([this] {
+      if (OnManagedWindowsChanged) OnManagedWindowsChanged();
+    });
     g_desktop = this;
     g_previousMessageHandler = qInstallMessageHandler(&OnQtMessage);
   }
@@ -182,6 +186,7 @@ class QtDesktop : public Desktop {
     controls_.reset();  // before the windows the controls stand in
     windows_.clear();
     compositorWatch_.reset();
+    clientListWatch_.reset();
     signals_.reset();
     quitFilter_.reset();
     dispatcher_.reset();
@@ -386,7 +391,7 @@ class QtDesktop : public Desktop {
 
   bool TrayDelete(HWND wnd, UINT id) override { return tray_.erase({wnd, id}) != 0; }
 
-  bool Spawn(const std::string& program, const std::vector<std::string>& args) override {
+  int Spawn(const std::string& program, const std::vector<std::string>& args) override {
     return SpawnDetached(program, args);
   }
 
@@ -400,6 +405,11 @@ class QtDesktop : public Desktop {
     if (displayLost_) return {};
     if (auto name = x11::XSettingsString("Net/IconThemeName"); name && !name->empty()) return *name;
     return QIcon::themeName().toStdString();
+  }
+
+  std::optional<std::vector<TManagedWindow>> ManagedWindows() override {
+    if (displayLost_ || !clientListWatch_) return std::nullopt;
+    return clientListWatch_->Read();
   }
 
  private:
@@ -456,6 +466,7 @@ class QtDesktop : public Desktop {
   std::unique_ptr<SessionSignals> signals_;
   std::unique_ptr<QuitFilter> quitFilter_;
   std::unique_ptr<x11::CompositorWatch> compositorWatch_;
+  std::unique_ptr<x11::ClientListWatch> clientListWatch_;
   std::map<HWND, std::unique_ptr<QtHostWidget>> windows_;
   std::map<std::pair<HWND, std::uintptr_t>, std::unique_ptr<QTimer>> timers_;
   std::map<std::pair<HWND, UINT>, std::unique_ptr<QSystemTrayIcon>> tray_;

@@ -125,9 +125,17 @@ bool SimulatedDesktop::TrayDelete(HWND wnd, UINT id) {
   return ok;
 }
 
-bool SimulatedDesktop::Spawn(const std::string& program, const std::vector<std::string>& args) {
+int SimulatedDesktop::Spawn(const std::string& program, const std::vector<std::string>& args) {
   spawns_.push_back({program, args});
-  return spawnSucceeds_;
+  // Made-up process groups, one per start, that no real process has.
+  return spawnSucceeds_ ? kFirstSpawnGroup + static_cast<int>(spawns_.size()) - 1 : 0;
+}
+
+std::optional<std::vector<TManagedWindow>> SimulatedDesktop::ManagedWindows() { return managedWindows_; }
+
+void SimulatedDesktop::SetManagedWindows(std::optional<std::vector<TManagedWindow>> windows) {
+  managedWindows_ = std::move(windows);
+  if (OnManagedWindowsChanged) OnManagedWindowsChanged();
 }
 
 int SimulatedDesktop::Pump(int limit) {

@@ -83,11 +83,10 @@ class SimulatedDesktop : public Desktop {
   bool TrayModify(const TrayIconState& icon) override;
   bool TrayDelete(HWND wnd, UINT id) override;
   void ShellOpenRequested(const std::string& item) override { shellItems_.push_back(item); }
-  bool Spawn(const std::string& program, const std::vector<std::string>& args) override;
-  void SetNativeDropTarget(HWND wnd, bool accepts) override {
-    if (accepts) dropTargets_.insert(wnd); else dropTargets_.erase(wnd);
-  }
-  std::string IconThemeName() const override { return iconTheme_; }
+  // Answers kFirstSpawnGroup for the first start, one more for each later one.
+  int Spawn(const std::string& program, const std::vector<std::string>& args) override;
+  static constexpr int kFirstSpawnGroup = 1000001;
+  std::optional<std::vector<TManagedWindow>> ManagedWindows() override;
 
   // --- driving the simulation ---
   // Serves the queue until it is empty; returns the number of records served. Stops with
@@ -128,6 +127,9 @@ class SimulatedDesktop : public Desktop {
   void SetIconThemeName(std::string name) { iconTheme_ = std::move(name); }
   // Whether drag sources would be offered the window.
   bool AcceptsDrops(HWND wnd) const { return dropTargets_.count(wnd) != 0; }
+  // The window manager's list as it now stands (nullopt: no window manager publishes one);
+  // reported at once, as the real desktop reports a change.
+  void SetManagedWindows(std::optional<std::vector<TManagedWindow>> windows);
   // Off: Frames() stays empty, each window keeps only its last picture (long runs).
   void SetFrameHistory(bool keep) { keepFrames_ = keep; }
 
@@ -186,6 +188,7 @@ class SimulatedDesktop : public Desktop {
   bool layeredSupported_ = true;
   bool trayAvailable_ = true;
   bool spawnSucceeds_ = true;
+  std::optional<std::vector<TManagedWindow>> managedWindows_;
   bool keepFrames_ = true;
 };
 

@@ -112,8 +112,6 @@ std::optional<std::string> FindEntry(const std::string& item) {
   return std::nullopt;
 }
 
-}  // namespace
-
 std::optional<ShellCommand> PlanShellOpen(const std::string& item, const std::string& opener) {
   if (item.empty() || item.find('\0') != std::string::npos) return std::nullopt;
   const bool hasSlash = item.find('/') != std::string::npos;
@@ -155,12 +153,14 @@ std::optional<ShellCommand> PlanOpenWith(const std::string& command, const std::
   return open;
 }
 
-bool ShellExecuteOpen(const std::string& item) {
-  if (!WindowSystem::Exists()) return false;
+bool ShellExecuteOpen(const std::string& item) { return ShellExecuteStart(item) != 0; }
+
+int ShellExecuteStart(const std::string& item) {
+  if (!WindowSystem::Exists()) return 0;
   Desktop& desktop = WindowSystem::Current().desktop();
   desktop.ShellOpenRequested(item);
   const auto command = PlanShellOpen(item);
-  if (!command) return false;
+  if (!command) return 0;
   return desktop.Spawn(command->Program, command->Args);
 }
 

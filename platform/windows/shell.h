@@ -43,5 +43,7 @@ bool IsShellAddress(const std::string& item);
 // Opens the item as planned above, detached: nothing is reported and nothing is waited for.
 // Answers whether something was started.
 bool ShellExecuteOpen(const std::string& item);
+// The same, answering the process group of what was started (see Desktop::Spawn), or 0.
+int ShellExecuteStart(const std::string& item);
 
 }  // namespace platform

@@ -204,3 +204,32 @@ TEST_F(StoredPictures, AreBrown) {
 }
 
 }  // namespace
+
+// The running mark is drawn at run time only: at every scale its size, its visible extents,
+// and a light body inside a dark rim (so it shows on the brown bar and beside a light picture).
+TEST(RunningIndicatorPicture, ExtentsAndContrastAtEveryScale) {
+  for (const double s : {1.0, 1.25, 1.5, 2.0, 3.0}) {
+    SCOPED_TRACE("scale " + std::to_string(s));
+    TBitmap32 b;
+    builtin_pictures::DrawRunningIndicator(b, s);
+    const auto scaled = [s](int v) { return static_cast<int>(v * s + 0.5); };
+    EXPECT_EQ(b.Density(), s);
+    ASSERT_EQ(b.Width(), scaled(6));
+    ASSERT_EQ(b.Height(), scaled(18));
+    int left = b.Width(), top = b.Height(), right = 0, bottom = 0;
+    for (int y = 0; y < b.Height(); ++y)
+      for (int x = 0; x < b.Width(); ++x)
+        if (Alpha(PixelAt(b, x, y)) != 0)
+          left = std::min(left, x), top = std::min(top, y), right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
+    EXPECT_NEAR(left, scaled(1), 1);
+    EXPECT_NEAR(top, scaled(1), 1);
+    EXPECT_NEAR(right, scaled(5), 1);
+    EXPECT_NEAR(bottom, scaled(17), 1);
+    const auto luma = [](std::uint32_t p) { return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF); };
+    const std::uint32_t centre = PixelAt(b, b.Width() / 2, b.Height() / 2);
+    const std::uint32_t rim = PixelAt(b, b.Width() / 2, top);
+    EXPECT_EQ(Alpha(centre), 255) << Hex(centre);
+    EXPECT_GT(luma(centre), 3 * 200) << Hex(centre);
+    EXPECT_LT(luma(rim), 3 * 100) << Hex(rim);
+  }
+}

@@ -1,0 +1,82 @@
+#pragma once
+// The marks beside the buttons whose applications have a window: one mark per button, on the
+// bar at the screen edge beside the button's cell, so it shows on the narrow strip as on the
+// wide panel. The marks follow the window manager's list of windows as it changes (nothing
+// is polled). After a click that started something, the button's mark blinks until a new
+// window of the application appears, or for kLaunchTicks blinks at most.
+#include <array>
+#include <cstdint>
+#include <set>
+#include <vector>
+
+#include "app/button_settings.h"
+#include "platform/windows/messages.h"
+
+namespace imaging {
+class TBitmaps32List;
+}
+namespace layers {
+class TCustomLayerControl;
+class TIndicatorLayerControl;
+class TLayerForm;
+}  // namespace layers
+namespace platform {
+class TComponent;
+}
+
+namespace app {
+
+class TRunningIndicators {
+ public:
+  // Places the marks (components of `Owner`, on top of the form's controls) beside the
+  // buttons of `Buttons` and begins to watch the windows. `Buttons` is read at every update:
+  // it must outlive this object.
+  TRunningIndicators(platform::TComponent& Owner, layers::TLayerForm& LayerForm, const std::array<TButtonSettings, ButtonCount>& Buttons);
+  ~TRunningIndicators();
+  TRunningIndicators(const TRunningIndicators&) = delete;
+  TRunningIndicators& operator=(const TRunningIndicators&) = delete;
+
+  // The mark is drawn for the screen's scale.
+  void ScaleChanged(double Scale);
+  // The buttons' commands may have changed: the windows are paired again.
+  void CommandsChanged() { Update(); }
+  // The button's click started a program in `ProcessGroup`: its windows count for the button,
+  // and the mark blinks until one appears.
+  void Launched(int Button, int ProcessGroup);
+
+  // Whether the button's application has a window (the mark is on, or blinks towards on).
+  bool Running(int Button) const { return FRunning[static_cast<std::size_t>(Button)]; }
+  bool Blinking(int Button) const { return FBlink[static_cast<std::size_t>(Button)].TicksLeft > 0; }
+  layers::TIndicatorLayerControl* Mark(int Button) const { return FMarks[static_cast<std::size_t>(Button)]; }
+
+  // A blink: the mark fades out or in once per tick; the feedback ends after this many.
+  static constexpr unsigned kBlinkMs = 400;
+  static constexpr int kLaunchTicks = 25;  // 10 s
+  // How many of a button's latest starts are remembered.
+  static constexpr std::size_t kStartsKept = 8;
+
+ private:
+  struct Blink {
+    int TicksLeft = 0;
+    std::set<std::uint64_t> Before;  // the button's windows when it was clicked
+  };
+
+  void WndProc(platform::TMessage& Message);
+  void Update();
+  void BlinkTick();
+  void Show(int Button);
+  void SyncBlinkTimer();
+
+  const std::array<TButtonSettings, ButtonCount>& FButtons;
+  imaging::TBitmaps32List* FPictures = nullptr;  // owned by the owner, as the marks are
+  std::array<layers::TIndicatorLayerControl*, ButtonCount> FMarks{};
+  std::array<std::vector<int>, ButtonCount> FStarted{};
+  std::array<bool, ButtonCount> FRunning{};
+  std::array<Blink, ButtonCount> FBlink{};
+  bool FBlinkOn = false;  // the blink's phase: marks that blink show now
+  platform::HWND FWindow = 0;
+  bool FTimer = false;
+  double FScale = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,29 @@
+#include "platform/windows/managed_windows.h"
+
+#include "platform/windows/window_system.h"
+
+namespace platform {
+
+std::optional<std::vector<TManagedWindow>> ManagedWindows() {
+  if (!WindowSystem::Exists()) return std::nullopt;
+  return WindowSystem::Current().desktop().ManagedWindows();
+}
+
+void WatchManagedWindows(HWND wnd, UINT msg) {
+  if (!WindowSystem::Exists()) return;
+  Desktop& desktop = WindowSystem::Current().desktop();
+  if (!wnd) {
+    desktop.OnManagedWindowsChanged = nullptr;
+    return;
+  }
+  // A burst of changes (a window mapped sets several properties) is read once: the message
+  // that waits stands for all of them.
+  desktop.OnManagedWindowsChanged = [wnd, msg] {
+    if (!WindowSystem::Exists()) return;
+    for (const QueuedMessage& q : WindowSystem::Current().queue().Records())
+      if (q.Window == wnd && q.Message.Msg == msg) return;
+    PostMessage(wnd, msg, 0, 0);
+  };
+}
+
+}  // namespace platform
