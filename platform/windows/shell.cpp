@@ -112,6 +112,8 @@ std::optional<std::string> FindEntry(const std::string& item) {
   return std::nullopt;
 }
 
+}  // namespace
+
 std::optional<ShellCommand> PlanShellOpen(const std::string& item, const std::string& opener) {
   if (item.empty() || item.find('\0') != std::string::npos) return std::nullopt;
   const bool hasSlash = item.find('/') != std::string::npos;
