@@ -87,6 +87,10 @@ class SimulatedDesktop : public Desktop {
   int Spawn(const std::string& program, const std::vector<std::string>& args) override;
   static constexpr int kFirstSpawnGroup = 1000001;
   std::optional<std::vector<TManagedWindow>> ManagedWindows() override;
+  void SetNativeDropTarget(HWND wnd, bool accepts) override {
+    if (accepts) dropTargets_.insert(wnd); else dropTargets_.erase(wnd);
+  }
+  std::string IconThemeName() const override { return iconTheme_; }
 
   // --- driving the simulation ---
   // Serves the queue until it is empty; returns the number of records served. Stops with
