@@ -28,15 +28,15 @@ FrameScene MakeRedrawScene() {
 namespace {
 
 // The simulated desktop, showing only the last frame: a measurement of thousands of frames
-// must not keep them all.
+// must not keep them all. Like the real desktop it hands out its own storage for the
+// window's picture, so that presenting copies nothing more.
 class ShowingDesktop : public platform::SimulatedDesktop {
  public:
-  bool PresentLayered(platform::HWND, const platform::LayeredFrame& frame) override {
-    shown.Width = frame.Width;
-    shown.Height = frame.Height;
-    shown.Pixels.assign(frame.Pixels.begin(), frame.Pixels.end());
-    return true;
+  platform::LayeredFrame* LayeredBuffer(platform::HWND, int width, int height) override {
+    shown.Pixels.resize(static_cast<std::size_t>(width) * height * 4);
+    return &shown;
   }
+  bool PresentLayered(platform::HWND, const platform::LayeredFrame&) override { return true; }
   platform::LayeredFrame shown;
 };
 

@@ -10,8 +10,10 @@
 //                                     the same, but first waits for PID to use some CPU
 //   probe first-frame X Y RRGGBB TIMEOUT_MS PROGRAM [ARG...]
 //                                     starts PROGRAM and prints the ms from the fork until
-//                                     (X, Y) shows RRGGBB, and the CPU ms PROGRAM had used
-//                                     by then; then ends PROGRAM with SIGTERM
+//                                     (X, Y) first changes (the first frame), the CPU ms
+//                                     PROGRAM had used by then, and the ms until (X, Y)
+//                                     shows RRGGBB (the fade-in done); then ends PROGRAM
+//                                     with SIGTERM
 //   probe icons X Y W H COUNT         finds COUNT pictures stacked in a column inside the
 //                                     screen rectangle: the column of (X, Y, W, H) whose
 //                                     pixels differ from the colour at (X + W + 20, Y) in
@@ -167,6 +169,7 @@ int FirstFrame(int x, int y, unsigned long colour, double timeoutMs, char** prog
     if (MonotonicMs() - waitStart > 5000) Fail("the colour is on the screen before the start");
     SleepMs(1);
   }
+  const unsigned long before = PixelAt(dpy, x, y);
   const double start = MonotonicMs();
   const pid_t child = fork();
   if (child < 0) Fail("fork failed");
@@ -174,13 +177,19 @@ int FirstFrame(int x, int y, unsigned long colour, double timeoutMs, char** prog
     execv(program[0], program);
     std::_Exit(127);
   }
-  double elapsed = -1;
+  // The first frame is the first read that shows the pixel changed (the strip fading in);
+  // the read that shows the strip's own colour ends the fade-in.
+  double elapsed = -1, complete = -1;
   long long cpuNs = 0;
   for (;;) {
     const double t = MonotonicMs();
-    if (PixelAt(dpy, x, y) == colour) {
+    const unsigned long now = PixelAt(dpy, x, y);
+    if (elapsed < 0 && now != before) {
       elapsed = t - start;  // the moment of the read that saw it
       cpuNs = CpuNs(child).value_or(0);
+    }
+    if (now == colour) {
+      complete = t - start;
       break;
     }
     int status = 0;
@@ -192,8 +201,8 @@ int FirstFrame(int x, int y, unsigned long colour, double timeoutMs, char** prog
   int status = 0;
   waitpid(child, &status, 0);
   XCloseDisplay(dpy);
-  if (elapsed < 0) Fail("no first frame within the time allowed");
-  std::printf("%.1f %.1f\n", elapsed, static_cast<double>(cpuNs) / 1e6);
+  if (complete < 0) Fail("no first frame within the time allowed");
+  std::printf("%.1f %.1f %.1f\n", elapsed, static_cast<double>(cpuNs) / 1e6, complete);
   return 0;
 }
 

@@ -73,7 +73,8 @@ bool UpdateLayeredWindow(HWND wnd, const std::uint8_t* bgra, int width, int heig
   LayeredFrame& frame = own ? *own : rec->Frame;
   const TRect whole{0, 0, width, height};
   // The buffer holds the window's last picture; only a frame of the same size builds on it.
-  const bool same = frame.Width == width && frame.Height == height && rec->LastPresent.has_value() &&
+  // (The desktop's own storage may already carry the new size: the record knows the last.)
+  const bool same = rec->PresentWidth == width && rec->PresentHeight == height && rec->LastPresent.has_value() &&
                     frame.Pixels.size() == static_cast<std::size_t>(width) * height * 4;
   frame.Damage.clear();
   if (same)
@@ -108,6 +109,8 @@ bool UpdateLayeredWindow(HWND wnd, const std::uint8_t* bgra, int width, int heig
   }
   const bool shown = desktop.PresentLayered(wnd, frame);
   rec->LastPresent = desktop.Now();
+  rec->PresentWidth = width;
+  rec->PresentHeight = height;
   if (now != before) SendBoundsChange(wnd, before, now);
   return shown;
 }

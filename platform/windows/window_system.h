@@ -56,6 +56,9 @@ struct WindowRecord {
   bool StayOnTop = true;
   std::int32_t ExStyle = 0;
   std::optional<Desktop::Clock::time_point> LastPresent;
+  // The device size of the last present: a frame of another size is taken whole.
+  int PresentWidth = 0;
+  int PresentHeight = 0;
   // The latest picture of a layered window whose desktop keeps none of its own (see
   // Desktop::LayeredBuffer), kept so that the frames of an animation reuse one buffer
   // instead of allocating (and faulting in) the window's size anew.

@@ -179,4 +179,26 @@ TEST_F(LayeredWindowTest, UnavailableWithoutWindowSystemOrPerPixelAlpha) {
   EXPECT_FALSE(UpdateLayeredWindow(wnd, px.data(), 2, 2, 8, 255));
 }
 
+
+// Damage: of a frame of the size shown before only the damaged parts are read; a frame of
+// another size, or one without damage, is read whole.
+TEST_F(LayeredWindowTest, OnlyDamagedPartsOfAFrameOfTheSameSizeAreRead) {
+  MessageLog log;
+  const HWND wnd = CreateLayered(log);
+  std::vector<std::uint8_t> first(4 * 3 * 4, 10), second(4 * 3 * 4, 20), small(2 * 2 * 4, 30);
+  const auto shownAt = [&](int x, int y) { return desktop().Frames().back().Frame.Pixels[(y * desktop().Frames().back().Frame.Width + x) * 4]; };
+  const TRect corner[] = {{1, 1, 3, 2}};
+  ASSERT_TRUE(UpdateLayeredWindow(wnd, first.data(), 4, 3, 16, 255, 1.0, corner)) << "the first present is whole";
+  EXPECT_EQ(shownAt(0, 0), 10);
+  ASSERT_TRUE(UpdateLayeredWindow(wnd, second.data(), 4, 3, 16, 255, 1.0, corner));
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(shownAt(x, y), corner[0].Contains({x, y}) ? 20 : 10) << x << "," << y;
+  EXPECT_EQ(desktop().Frames().back().Frame.Damage, (std::vector<TRect>{{1, 1, 3, 2}}));
+  ASSERT_TRUE(UpdateLayeredWindow(wnd, small.data(), 2, 2, 8, 255, 1.0, corner)) << "another size";
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) EXPECT_EQ(shownAt(x, y), 30);
+  ASSERT_TRUE(UpdateLayeredWindow(wnd, small.data(), 2, 2, 8, 128, 1.0));
+  EXPECT_EQ(shownAt(0, 0), 15) << "no damage: all of it, with the constant alpha";
+}
+
 }  // namespace
