@@ -256,10 +256,30 @@ void TCustomLayerControl::Notification(platform::TComponent* AComponent, platfor
     FPopupMenu = nullptr;
 }
 
+std::uintptr_t TCustomLayerControl::KeepEffectEnd() {
+  constexpr std::size_t kMostWaiting = 64;
+  if (FEndsWaiting.size() == kMostWaiting) FEndsWaiting.pop_front();
+  FEndsWaiting.emplace_back(++FLastEnd, OnEffectEnd);
+  return FLastEnd;
+}
+
 void TCustomLayerControl::WndProc(platform::TMessage& Message) {
   switch (Message.Msg) {
     case LM_EFFECTBEGIN: OnEffectBegin(this); break;
-    case LM_EFFECTEND: OnEffectEnd(this); break;
+    case LM_EFFECTEND: {
+      if (Message.LParam == 0) {
+        OnEffectEnd(this);
+        break;
+      }
+      const auto serial = static_cast<std::uintptr_t>(Message.LParam);
+      platform::TNotifyEvent handler;
+      while (!FEndsWaiting.empty() && FEndsWaiting.front().first <= serial) {
+        if (FEndsWaiting.front().first == serial) handler = std::move(FEndsWaiting.front().second);
+        FEndsWaiting.pop_front();
+      }
+      handler(this);
+      break;
+    }
     default: platform::TGraphicControl::WndProc(Message); break;
   }
 }

@@ -11,7 +11,9 @@
 // effect hooks InitEffect, DoPaintEffect and DoneEffect; Paint blends whatever the last step
 // left. The virtual operations are declared in their fixed order.
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "imaging/bitmap32.h"
@@ -122,13 +124,19 @@ class TCustomLayerControl : public platform::TGraphicControl {
   // Never reused within the process: what LM_EFFECTBEGIN and LM_EFFECTEND carry to name the
   // control, so that a message outliving its control can never reach another one.
   std::uintptr_t EffectToken() const { return FEffectToken; }
+  // A run of this control ended: the end handler as it stands now is kept for the
+  // LM_EFFECTEND about to be posted, which carries the answer. A handler set between the end
+  // and the serving of its message (a hover that gives the control a new run) belongs to a
+  // later run and is not fired for this one.
+  std::uintptr_t KeepEffectEnd();
 
   void Loaded() override;
   void Notification(platform::TComponent* AComponent, platform::TOperation Operation) override;
   // While the control is still whole: its runs leave the scheduler and the form forgets it
   // as current control (no events).
   void BeforeDestruction() override;
-  // LM_EFFECTBEGIN and LM_EFFECTEND fire OnEffectBegin and OnEffectEnd.
+  // LM_EFFECTBEGIN fires OnEffectBegin; LM_EFFECTEND fires the end handler kept for the run
+  // its LParam names (OnEffectEnd itself when LParam is 0).
   void WndProc(platform::TMessage& Message) override;
 
   platform::TNotifyEvent OnEffectBegin;
@@ -162,6 +170,10 @@ class TCustomLayerControl : public platform::TGraphicControl {
   std::unique_ptr<TLayerFormLink> FFormLink;
   platform::TPopupMenu* FPopupMenu = nullptr;
   std::uintptr_t FEffectToken;
+  // Ends posted and not yet served, oldest first; bounded, since a message may be lost with
+  // its host window.
+  std::deque<std::pair<std::uintptr_t, platform::TNotifyEvent>> FEndsWaiting;
+  std::uintptr_t FLastEnd = 0;
 };
 
 }  // namespace layers

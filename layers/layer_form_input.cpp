@@ -153,13 +153,15 @@ void TCustomLayerForm::PostEffectBegin(TCustomLayerControl* AControl) {
 }
 
 void TCustomLayerForm::PostEffectEnd(TCustomLayerControl* AControl) {
-  if (AControl) platform::PostMessage(HostHandle(), LM_EFFECTEND, AControl->EffectToken(), 0);
+  if (!AControl) return;
+  const std::uintptr_t serial = AControl->KeepEffectEnd();
+  platform::PostMessage(HostHandle(), LM_EFFECTEND, AControl->EffectToken(), static_cast<platform::LPARAM>(serial));
 }
 
 void TCustomLayerForm::EffectNotification(const TMessage& Message) {
   for (std::size_t i = 0; i < FLinks.size(); ++i) {
     TCustomLayerControl* control = FLinks[i]->Control;
-    if (control && control->EffectToken() == Message.WParam) return control->Perform(Message.Msg, 0, 0);
+    if (control && control->EffectToken() == Message.WParam) return control->Perform(Message.Msg, 0, Message.LParam);
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include "imaging/bitmap32.h"
 #include "imaging/bitmaps32_list.h"
+#include "layers/effect_list.h"
 #include "layers/image_layer_control.h"
 #include "layers/layer_form.h"
 #include "layers/stretch_button_layer_control.h"
@@ -279,6 +280,51 @@ TEST_F(LauncherTest, TheHintBubbleShowsBesideTheHoveredButtonOnceItsZoomEnds) {
   ASSERT_TRUE(f->ImageLayerControl2->Visible());
   Move({143 + 100, kWindowTop + 118 + 43 + 3});
   EXPECT_TRUE(Collapsed(f));
+}
+
+// A run of button 2 ends (its end waits in the queue) while the mouse is already on its way
+// onto it: the hover gives it the bubble's handler and a new zoom before that older end is
+// served. Every point of the zoom-down is tried as the moment the mouse arrives; the bubble
+// is never seen while button 2 still zooms, and shows once its own zoom has ended.
+bool ZoomingDown(const layers::TEffectList* runs, const layers::TCustomLayerControl* c) {
+  for (int i = 0; i < runs->Count(); ++i)
+    if (runs->Items(i)->Control() == c && runs->Items(i)->Delta < 0) return true;
+  return false;
+}
+
+TEST_F(LauncherTest, AnOlderRunsEndServedAfterTheHoverShowsNoBubbleBeforeTheZoomEnds) {
+  dir_.Write("config.ini", Section(2, "Hint=Files\n"));
+  TForm1* f = StartAndShow();
+  layers::TEffectList* runs = f->LayerForm1->EffectList();
+  bool raced = false;  // the order that matters came up: the hover served before the old end
+  for (int k = 0; k < 200; ++k) {
+    SCOPED_TRACE("records served before the mouse reaches button 2: " + std::to_string(k));
+    Move(OnPanel());
+    Move(OnButton(1));  // button 2 zooms up as a neighbour and rests there
+    ASSERT_FALSE(runs->HasEffect(Button(f, 2)));
+    desktop_->InjectMouse(MouseAction::Move, MouseButton::None, OnButton(4));  // button 2 zooms down
+    int served = 0;
+    while (served < k && desktop_->PumpOne()) ++served;
+    if (served < k) break;  // every point of the zoom-down has been tried
+    // The zoom-down ends in the record that hands the mouse to the form (each pass ends with
+    // the mouse messages waiting): its end is posted, then the hover is served.
+    desktop_->InjectMouse(MouseAction::Move, MouseButton::None, OnButton(2));
+    while (f->LayerForm1->CurrentControl() != Button(f, 2)) {
+      const bool before = ZoomingDown(runs, Button(f, 2));
+      ASSERT_TRUE(desktop_->PumpOne());
+      raced = raced || (before && !ZoomingDown(runs, Button(f, 2)) &&
+                        f->LayerForm1->CurrentControl() == Button(f, 2));
+    }
+    do {
+      if (f->ImageLayerControl2->Visible()) {
+        ASSERT_FALSE(runs->HasEffect(Button(f, 2)));
+      }
+    } while (desktop_->PumpOne());
+    EXPECT_EQ(f->LayerForm1->CurrentControl(), Button(f, 2));
+    EXPECT_TRUE(f->ImageLayerControl2->Visible());
+    EXPECT_EQ(f->TextLayerControl1->Caption(), "Files");
+  }
+  EXPECT_TRUE(raced);
 }
 
 TEST_F(LauncherTest, AFactorRefusedWhileMagnifyingStopsTheHandlerWithOneReport) {
