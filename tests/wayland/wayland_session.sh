@@ -8,14 +8,15 @@
 #             motion on its XWayland (22.1) brings the X server down (a segmentation fault).
 #   seat      weston's X11 backend on a private Xvfb, whose pointer is the seat's pointer:
 #             the window at the left edge, and the mouse (xdotool on the Xvfb, so it reaches
-#             the dock as Wayland input through weston and XWayland) hovering the strip, then
-#             button 0, and a click there starts the button's command (it writes a marker).
-# Ends with 77 (skipped), printing the reason and weston's log, when weston or XWayland cannot
-# run on this machine; a failure of the dock itself is a failure (1).
+#             the dock as Wayland input through weston and XWayland) on the strip opens the
+#             dock, on button 0 zooms it, a click there starts the button's command (it
+#             writes a marker), a slow exit onto the desktop collapses it. Judged from what
+#             weston draws (screenshots of the Xvfb).
+# weston and XWayland come with the tests' packages: when they cannot run, that is a failure
+# too (1), with the reason and weston's log.
 set -uo pipefail
 exe=$1
 case=$2
-SKIP=77
 
 . "$(dirname "${BASH_SOURCE[0]}")/../app/x_session.sh"
 xs_begin "wayland-$case"
@@ -40,11 +41,11 @@ wl_cleanup() {
 }
 trap wl_cleanup EXIT
 
-skip() {
-  echo "$xs_label: SKIPPED: $*"
+cannot_run() {
+  echo "$xs_label: $*"
   echo "--- weston's log:"
   cat "$xs_work/weston.log" "$xs_work/weston.out" 2>/dev/null | tail -40
-  exit $SKIP
+  exit 1
 }
 
 # --- weston and its XWayland ------------------------------------------------------------
@@ -63,14 +64,14 @@ display=""
 for _ in $(seq 100); do
   display=$(grep -o 'xserver listening on display :[0-9]*' "$xs_work/weston.log" 2>/dev/null | grep -o ':[0-9]*$')
   [ -n "$display" ] && break
-  kill -0 "$weston_pid" 2>/dev/null || skip "weston ended as it started"
+  kill -0 "$weston_pid" 2>/dev/null || cannot_run "weston ended as it started"
   sleep 0.1
 done
-[ -n "$display" ] || skip "weston started no XWayland within 10 s"
-[ -S "$XDG_RUNTIME_DIR/dock-wayland" ] || skip "weston made no Wayland socket"
+[ -n "$display" ] || cannot_run "weston started no XWayland within 10 s"
+[ -S "$XDG_RUNTIME_DIR/dock-wayland" ] || cannot_run "weston made no Wayland socket"
 export DISPLAY=$display
 # The first X client starts XWayland.
-timeout 20 xdpyinfo >"$xs_work/xdpyinfo.log" 2>&1 || skip "XWayland on $DISPLAY did not answer: $(cat "$xs_work/xdpyinfo.log")"
+timeout 20 xdpyinfo >"$xs_work/xdpyinfo.log" 2>&1 || cannot_run "XWayland on $DISPLAY did not answer: $(cat "$xs_work/xdpyinfo.log")"
 echo "$xs_label: weston $(weston --version | grep -o '[0-9.]*$'), XWayland on $DISPLAY"
 
 # --- the dock ---------------------------------------------------------------------------
@@ -93,37 +94,102 @@ if [ "$X" -ne 0 ]; then
   failures+=("the window is at x = $X, not at the left edge (window manager's frame: $(xwininfo -children -id "$xs_dock_window" | sed -n 's/^ *Parent window id: //p'))")
 fi
 
-# --- a click through the seat -----------------------------------------------------------
+# --- the mouse through the seat ---------------------------------------------------------
 if [ "$case" = seat ]; then
-  # The seat's pointer lies on weston's output, where XWayland's root may stand apart from
-  # the X coordinates (XWayland hears the pointer only over its own windows): the offset is
-  # the one at which the pointer on the strip's middle reaches the dock at that point.
-  probe_x=$((X + 9)) probe_y=$((Y + 326)) dx="" dy=""
-  for offset in 0 32 64 16 48; do
-    DISPLAY=$parent_display xdotool mousemove $((probe_x + offset)) $((probe_y + offset))
-    sleep 0.3
-    if [ "$(xdotool getmouselocation | cut -d' ' -f1-2)" = "x:$probe_x y:$probe_y" ]; then
-      dx=$offset dy=$offset
-      break
+  outer() { DISPLAY=$parent_display xdotool "$@"; }
+  # Where the pointer was sent last; moves go through here.
+  px=0 py=0 nudged=0
+  move() { px=$1 py=$2; outer mousemove "$px" "$py"; }
+  # weston 10 may show an X window's last damage only after the next input event: a poll
+  # moves the pointer by a pixel and back before it looks.
+  nudge() { nudged=$((1 - nudged)); outer mousemove $((px + nudged)) "$py"; }
+  # What weston draws, on the outer display: "r g b" at a point.
+  pixel() {
+    DISPLAY=$parent_display import -window root -crop "1x1+$1+$2" +repage txt:- 2>/dev/null |
+      sed -n 's/.*srgb(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2 \3/p'
+  }
+  # The wide panel is brown where the collapsed dock shows weston's grey background.
+  wide() { local r g b; read -r r g b < <(pixel $((X + 40)) $((Y + 326))); seen="panel pixel $r,$g,$b"; [ $((r - g)) -gt 25 ]; }
+  collapsed() { ! wide; }
+  # Button 0's picture (green) across its row: 70 pixels at rest, 100 at its largest zoom.
+  green_width() {
+    DISPLAY=$parent_display import -window root -crop "353x1+$X+$row" +repage txt:- 2>/dev/null | grep -c '(0,160,0)'
+  }
+  # The same row in the dock's window as XWayland holds it. weston 10 on the X11 backend was
+  # seen to leave the last step or two of a zoom undrawn (92 of 100 pixels for good, while
+  # XWayland's window had all 100): the zoom is judged on XWayland's side, the compositor's
+  # drawing is reported beside it.
+  window_green_width() {
+    import -window "$xs_dock_window" -crop "353x1+0+$((row - Y))" +repage txt:- 2>/dev/null | grep -c '(0,160,0)'
+  }
+  zoomed() {
+    local w
+    w=$(window_green_width)
+    seen="button 0's picture $w pixels wide in the window, $(green_width) as weston draws it"
+    [ "$w" -ge 98 ]
+  }
+  started() { seen="marker: $(wc -l <"$marker") lines"; [ -s "$marker" ]; }
+  # poll BOUND_MS CHECK: runs CHECK until it holds; the time it took in $took.
+  poll() {
+    local t0
+    t0=$(xs_now_ms)
+    until "$2"; do
+      [ $(($(xs_now_ms) - t0)) -lt "$1" ] || { took=$(($(xs_now_ms) - t0)); return 1; }
+      nudge
+      sleep 0.05
+    done
+    took=$(($(xs_now_ms) - t0))
+  }
+  # A path as a mouse makes it: motion events a few pixels apart, from (x0, y) to (x1, y).
+  path() {
+    local x0=$1 x1=$2 y=$3 step=$4 x
+    if [ "$x0" -lt "$x1" ]; then
+      for ((x = x0; x <= x1; x += step)); do move "$x" "$y"; done
+    else
+      for ((x = x0; x >= x1; x -= step)); do move "$x" "$y"; done
     fi
-  done
-  [ -n "$dx" ] || skip "the seat's pointer does not reach XWayland's windows: at the last probe XWayland has $(xdotool getmouselocation)"
-  echo "$xs_label: XWayland's root is at $dx,$dy on the output"
-  # Button 0 is the 125 x 125 cell at (13, 19) of the window; the strip is its first 19 columns.
-  row=$((Y + dy + 19 + 62))
-  DISPLAY=$parent_display xdotool mousemove $((X + dx + 9)) "$row"
-  sleep 1.5
-  DISPLAY=$parent_display xdotool mousemove $((X + dx + 40)) "$row"
-  sleep 1.5
-  DISPLAY=$parent_display xdotool click 1
-  for _ in $(seq 100); do
-    [ -s "$marker" ] && break
-    sleep 0.1
-  done
-  if [ -s "$marker" ]; then
+  }
+  # weston's X11 backend turns the outer pointer's motion into motion of the seat's pointer
+  # from its own start: pinned to the far corner both agree from then on.
+  outer mousemove 0 0
+  outer mousemove 1919 1079
+  row=$((Y + 19 + 62))  # button 0's middle row: the 125 x 125 cell at (13, 19) of the window
+  path 400 "$((X + 9))" "$row" 13
+  if poll 10000 wide; then
+    echo "$xs_label: the strip opened the dock (${took} ms)"
+  else
+    failures+=("the mouse on the strip did not open the dock ($seen; XWayland's pointer: $(xdotool getmouselocation))")
+  fi
+  path "$((X + 12))" "$((X + 40))" "$row" 4
+  if poll 10000 zoomed; then
+    echo "$xs_label: button 0 zoomed: $seen (${took} ms)"
+  else
+    failures+=("the mouse on button 0 did not zoom it: $seen")
+  fi
+  outer click 1
+  if poll 10000 started; then
     echo "$xs_label: the click on button 0 started its command"
   else
-    failures+=("a click on button 0 (at $((X + dx + 40)),$row on the output) did not start its command")
+    failures+=("a click on button 0 did not start its command")
+  fi
+  # A slow exit: through the clear part of the window onto the desktop.
+  path "$((X + 41))" 700 "$((row + 3))" 20
+  if poll 10000 collapsed; then
+    echo "$xs_label: a slow exit collapsed the dock (${took} ms)"
+  else
+    failures+=("the mouse went slowly onto the desktop; the dock stayed open ($seen)")
+  fi
+  # A quick exit: from the zoomed button straight onto the desktop, the last point XWayland
+  # sees lies on the panel. A known fault: the dock is still judged by that point and stays
+  # open. Kept as the expected failure it is; once it collapses, make this a plain check.
+  path 300 "$((X + 9))" "$((row + 5))" 13
+  path "$((X + 12))" "$((X + 42))" "$((row + 5))" 4
+  poll 10000 zoomed || failures+=("the mouse on button 0 did not zoom it the second time: $seen")
+  move 1000 600
+  if poll 3000 collapsed; then
+    failures+=("a quick exit collapsed the dock in ${took} ms: the expected failure is gone, make the step a plain check")
+  else
+    echo "$xs_label: EXPECTED FAILURE: after a quick exit the dock stays open ($seen after ${took} ms)"
   fi
 fi
 kill -0 "$xs_dock_pid" 2>/dev/null || failures+=("the dock ended")
