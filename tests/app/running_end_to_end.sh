@@ -32,7 +32,7 @@ xs_track "$keeper_pid"
 for _ in $(seq 100); do grep -q ready "$xs_work/keeper.log" 2>/dev/null && break; sleep 0.05; done
 xs_start_dock
 xdotool mousemove 1900 1070
-sleep 1
+xs_wait_idle  # placed and faded in
 eval "$(xdotool getwindowgeometry --shell "$xs_dock_window")"  # X Y WIDTH HEIGHT
 
 # r + g + b at the middle of button i's mark.
@@ -65,29 +65,35 @@ import -window root -crop "$((WIDTH + 40))x$((HEIGHT + 40))+0+$((Y - 20))" +repa
 
 # A click on button 0 starts "open-notes"; its window shows the mark.
 row0=$((Y + 81))
+# The wide panel is brown beside the buttons where the collapsed dock shows the desktop.
+wide() { local r g b; read -r r g b < <(xs_pixel $((X + 60)) "$row0"); [ $((r - g)) -gt 25 ]; }
 xdotool mousemove 9 "$row0"
-sleep 0.5
+started=$(xs_now_ms)
+until wide; do
+  [ $(($(xs_now_ms) - started)) -lt 20000 ] || xs_fail "the mouse on the strip did not open the dock"
+  sleep 0.1
+done
 xdotool mousemove 40 "$row0"
-sleep 0.5
+xs_wait_still "${WIDTH}x${HEIGHT}+${X}+${Y}"
 xdotool click 1
 notes=$(timeout 10 xdotool search --sync --classname '^notes$' 2>/dev/null | head -n1) || true
 [ -n "$notes" ] || xs_fail "the click on button 0 opened no window of class notes"
 xdotool mousemove 40 "$((Y + 81 + 99 * 3))"  # the mouse elsewhere on the dock: the panel stays wide
 expect_mark 0 1
 expect_mark 2 1
-sleep 1
+xs_wait_still "${WIDTH}x${HEIGHT}+${X}+${Y}"
 import -window root -crop "$((WIDTH + 40))x$((HEIGHT + 40))+0+$((Y - 20))" +repage "$out/panel-with-marks.png"
 echo "running: marks shown for the clicked program and the window started outside the dock"
 
-# Idle with windows that do not change: no wake-up at all, of any thread of the dock.
+# Idle with windows that do not change: no wake-up at all, of any thread of the dock, once
+# its collapse is over.
 xdotool mousemove 1900 1070
-sleep 1.5
-switches() { cat /proc/"$xs_dock_pid"/task/*/status | awk '/ctxt_switches/ { n += $2 } END { print n }'; }
-s0=$(switches)
-sleep 5
-s1=$(switches)
+xs_wait_idle
+s0=$(xs_dock_switches)
+sleep 5  # the length of the measurement, not a wait for something to happen
+s1=$(xs_dock_switches)
 [ "$s1" -eq "$s0" ] || xs_fail "the idle dock was woken $((s1 - s0)) times in 5 s while windows existed"
-echo "running: 0 wake-ups in 5 s of idling with two windows"
+echo "running: settled ${xs_waited_ms} ms after the mouse left; 0 wake-ups in 5 s of idling with two windows"
 
 # The notes window closes: its mark goes, the editor's stays.
 "$close_window" "$notes"

@@ -12,6 +12,15 @@
 #   xs_start_dock           starts $xs_folder/dock (output in $xs_work/dock.log and dock.err),
 #                           waits until its window is mapped: $xs_dock_pid, $xs_dock_window
 #   xs_now_ms               the time in milliseconds
+#   xs_dock_switches        context switches of all the dock's threads so far
+#   xs_wait_idle [MS]       waits (up to MS ms, 60000 by default) until the dock has not been
+#                           woken for a whole second: it has settled; fails the script if it
+#                           never does. The time it took in $xs_waited_ms.
+#   xs_wait_still WxH+X+Y [MS]
+#                           waits (up to MS ms, 60000 by default) until that part of the
+#                           screen looks the same in two screenshots 250 ms apart (an
+#                           animation there is over, even with the mouse on the dock)
+#   xs_pixel X Y            "r g b" of the screen at (X, Y)
 #   xs_wait_dock_end MS     waits up to MS ms for the program to end: $xs_dock_status
 #   xs_stop_x               ends the X server under the running program
 #   xs_fail MESSAGE...      prints "LABEL: MESSAGE" and the program's output, exits 1
@@ -135,6 +144,50 @@ xs_start_dock() {
 }
 
 xs_now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+
+xs_dock_switches() {
+  cat /proc/"$xs_dock_pid"/task/*/status 2>/dev/null | awk '/ctxt_switches/ { n += $2 } END { print n + 0 }'
+}
+
+xs_pixel() {
+  import -window root -crop "1x1+$1+$2" +repage txt:- 2>/dev/null |
+    sed -n 's/.*(\([0-9.]*\),\([0-9.]*\),\([0-9.]*\)).*/\1 \2 \3/p' | awk '{ printf "%d %d %d\n", $1, $2, $3 }'
+}
+
+xs_wait_still() {
+  local area=$1 bound_ms=${2:-60000} started a b
+  started=$(xs_now_ms)
+  a=$(import -window root -crop "$area" +repage rgb:- 2>/dev/null | md5sum)
+  while :; do
+    sleep 0.25
+    b=$(import -window root -crop "$area" +repage rgb:- 2>/dev/null | md5sum)
+    [ "$a" = "$b" ] && return 0
+    a=$b
+    [ $(($(xs_now_ms) - started)) -lt "$bound_ms" ] || xs_fail "the screen at $area was still changing after ${bound_ms} ms"
+  done
+}
+
+# Settled is a state, not a time: on a loaded machine a collapse may take seconds. The dock
+# is woken by nothing once its animations are over, so a second without a switch means it.
+xs_wait_idle() {
+  local bound_ms=${1:-60000} started quiet_since now last count
+  started=$(xs_now_ms)
+  last=$(xs_dock_switches)
+  quiet_since=$started
+  while :; do
+    sleep 0.1
+    now=$(xs_now_ms)
+    count=$(xs_dock_switches)
+    if [ "$count" != "$last" ]; then
+      last=$count
+      quiet_since=$now
+    elif [ $((now - quiet_since)) -ge 1000 ]; then
+      xs_waited_ms=$((now - started))
+      return 0
+    fi
+    [ $((now - started)) -lt "$bound_ms" ] || xs_fail "the dock did not settle within ${bound_ms} ms: it was still woken up"
+  done
+}
 
 xs_wait_dock_end() {
   local bound_ms=$1 started
