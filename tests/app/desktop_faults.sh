@@ -67,7 +67,7 @@ case_picture_folder_removed() {
   move $((STRIP_LAST / 2)) "${BUTTON_ROW[3]}"
   poll "$WAIT_MS" wide wide_look || xs_fail "the mouse on the strip after the reload: $seen"
   move "$BUTTON_X" "${BUTTON_ROW[3]}"
-  sleep 1
+  xs_wait_still "${WIN_W}x${WIN_H}+0+${WIN_Y}"
   shoot empty
   measure_widths
   [ "${WIDTHS[*]}" = "0 0 0 0 0 0" ] || xs_fail "after the reload without picture/ the buttons show pictures: widths ${WIDTHS[*]}"
@@ -97,16 +97,23 @@ window_shot() {
   local r g b
   read -r r g b <<<"$2"
   xsetroot -solid "$(printf '#%02x%02x%02x' "$r" "$g" "$b")"
-  sleep 0.5
+  root_shows() { [ "$(xs_pixel 1900 10)" = "$r $g $b" ]; }
+  within_ms 10000 root_shows || xs_fail "the root did not take the colour $r $g $b"
   grab "$1" 0 "$WIN_Y" "$WIN_W" "$WIN_H"
 }
 # Cut to its picture: over both root colours no pixel blends, and the columns right of the
 # strip show the root.
-cut_out() {
-  local label=$1 counts own bg mixed
+cut_counts() {
   window_shot "$xs_work/$label-a.rgb" "$ROOT_A"
   window_shot "$xs_work/$label-b.rgb" "$ROOT_B"
   read -r own bg mixed < <(classify_pixels "$xs_work/$label-a.rgb" "$xs_work/$label-b.rgb" "$ROOT_A" "$ROOT_B")
+  [ "$mixed" -eq 0 ] && [ "$own" -gt 1000 ]
+}
+cut_out() {
+  local label=$1 counts own bg mixed waited=0
+  # The dock cuts itself to its picture once it has seen the compositor go: the state is
+  # waited for, then judged.
+  within_ms 20000 cut_counts || true
   echo "$case: $label: $own pixels of the panel, $bg of the root, $mixed blended"
   [ "$mixed" -eq 0 ] || xs_fail "$label: $mixed pixels blend with the root without a compositor"
   [ "$own" -gt 1000 ] || xs_fail "$label: only $own pixels of the panel"
@@ -127,7 +134,7 @@ case_compositor_toggled() {
   # blends with that grey. Where the panel was cut away it shows the grey; where it is
   # opaque nothing changes; at the edge the pixels grow lighter.
   xs_start_compositor
-  sleep 2
+  with_counts() {
   grab "$xs_work/with.rgb" 0 "$WIN_Y" "$WIN_W" "$WIN_H"
   read -r own bg mixed brighter < <(paste -d' ' <(od -An -tu1 -v -w3 "$xs_work/before-a.rgb") <(od -An -tu1 -v -w3 "$xs_work/with.rgb") |
     awk -v ca="$ROOT_A" '
@@ -138,6 +145,9 @@ case_compositor_toggled() {
         else if ($4 >= $1 && $5 >= $2 && $6 >= $3) brighter++
         else mixed++ }
       END { print own + 0, bg + 0, mixed + 0, brighter + 0 }')
+  [ "$brighter" -gt 0 ] && [ "$mixed" -eq 0 ]
+  }
+  within_ms 20000 with_counts || true
   echo "$case: with the compositor: $own pixels as before, $bg of the root, $brighter blended with it, $mixed else"
   [ "$brighter" -gt 0 ] || xs_fail "with the compositor no pixel of the panel blends with the root"
   [ "$mixed" -eq 0 ] || xs_fail "with the compositor $mixed pixels are neither the panel's, the root's nor a blend"
@@ -147,7 +157,6 @@ case_compositor_toggled() {
   kill "$xs_compositor_pid"
   wait "$xs_compositor_pid" 2>/dev/null || true
   xs_compositor_pid=""
-  sleep 2
   cut_out after
   cmp -s "$xs_work/before-a.rgb" "$xs_work/after-a.rgb" || xs_fail "after the compositor went the strip looks other than before it came"
   # And it still works.
@@ -207,7 +216,7 @@ case_compositor_gone_idle() {
   local r g b black=0 root=0 other=0 blended=0 waited=0
   read -r r g b <<<"$ROOT_A"
   xsetroot -solid "$(printf '#%02x%02x%02x' "$r" "$g" "$b")"
-  sleep 1
+  xs_wait_idle  # collapsed and still: what follows is the dock's answer to the compositor alone
   # The compositor goes; the dock does nothing meanwhile. Half a second is what a person may
   # notice; a loaded machine gets some more.
   kill "$xs_compositor_pid"

@@ -98,7 +98,9 @@ echo "$case: strip $STRIP columns"
 
 # --- hover: the zoom around button 2 ---
 xdotool mousemove "$(d 9)" "$(d "$(row_of 2)")"
-sleep 0.5
+# Open once the row beside the strip is no longer the root's grey.
+opened() { ! strip_width; }
+poll_ms 10000 opened || xs_fail "the mouse on the strip did not open the dock"
 xdotool mousemove "$(d $BUTTON_X)" "$(d "$(row_of 2)")"
 # Width of button i's picture along its middle row: the run of its colour (button 2: black
 # and white) from the cell's left (13 logical).
@@ -151,11 +153,12 @@ fi
 
 # --- a click on button 0 opens its command once ---
 xdotool mousemove "$(d $BUTTON_X)" "$(d "$(row_of 0)")"
-sleep 1
+button0_zoomed() { [ $(($(width_of 0) - $(d 100))) -ge -2 ]; }
+poll_ms 10000 button0_zoomed || xs_fail "button 0 under the mouse is $(width_of 0) pixels wide, not $(d 100)"
 xdotool click 1
 launched() { [ -s "$xs_work/launched" ]; }
 poll_ms 5000 launched || xs_fail "the click on button 0 opened nothing"
-sleep 1
+sleep 1  # a second start would come within it
 [ "$(wc -l <"$xs_work/launched")" -eq 1 ] || xs_fail "the click opened the command $(wc -l <"$xs_work/launched") times"
 
 # --- the menu, and the settings editor at the screen's scale ---
@@ -168,7 +171,12 @@ shoot menu
 xdotool key Down Return
 viewer() { VIEWER=$(xdotool search --all --onlyvisible --pid "$xs_dock_pid" --name '^Viewer$' 2>/dev/null | head -n1); [ -n "$VIEWER" ]; }
 poll_ms 10000 viewer || xs_fail "\"Option...\" opened no editor"
-sleep 1
+editor_sized() {
+  eval "$(xdotool getwindowgeometry --shell "$VIEWER")"
+  [ $((WIDTH - $(d 481))) -le 2 ] && [ $(($(d 481) - WIDTH)) -le 2 ] && [ $((HEIGHT - $(d 563))) -le 2 ] &&
+    [ $(($(d 563) - HEIGHT)) -le 2 ]
+}
+poll_ms 10000 editor_sized || true  # judged just below, with its size in the message
 eval "$(xdotool getwindowgeometry --shell "$VIEWER")"
 echo "$case: editor $WIDTH x $HEIGHT"
 [ $((WIDTH - $(d 481))) -le 2 ] && [ $(($(d 481) - WIDTH)) -le 2 ] && [ $((HEIGHT - $(d 563))) -le 2 ] &&
