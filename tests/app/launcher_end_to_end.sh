@@ -311,17 +311,18 @@ case_editor_load() {
   xdotool key Return
   wait_for "the chosen file was not copied into picture/" test -f "$xs_folder/picture/load me.png"
   cmp -s "$file" "$xs_folder/picture/load me.png" || xs_fail "the copy in picture/ differs from the chosen file"
-  sleep 1
   # The preview: where the orange is, the picture; in its transparent corner, the squares.
   local shot="$xs_work/preview.rgb" sx=$((ED_X + ED_SCROLL[0])) sy=$((ED_Y + ED_SCROLL[1]))
-  grab "$shot" sx sy "${ED_SCROLL[2]}" "${ED_SCROLL[3]}"
   local l t r bt
-  read -r l t r bt < <(od -An -tu1 -v -w$((ED_SCROLL[2] * 3)) "$shot" | awk '
-    { for (x = 0; x < NF / 3; x++) if ($(3*x+1) > 230 && $(3*x+2) > 100 && $(3*x+2) < 160 && $(3*x+3) < 40) {
-        if (l == "" || x < l) l = x; if (r == "" || x > r) r = x; if (t == "") t = NR - 1; b = NR - 1 } }
-    END { print l, t, r, b }')
-  [ -n "$l" ] && [ $((r - l)) -eq 59 ] && [ $((bt - t)) -eq 59 ] ||
-    xs_fail "the preview shows no 60 x 60 picture: orange at columns $l..$r, rows $t..$bt"
+  orange_square() {
+    grab "$shot" sx sy "${ED_SCROLL[2]}" "${ED_SCROLL[3]}"
+    read -r l t r bt < <(od -An -tu1 -v -w$((ED_SCROLL[2] * 3)) "$shot" | awk '
+      { for (x = 0; x < NF / 3; x++) if ($(3*x+1) > 230 && $(3*x+2) > 100 && $(3*x+2) < 160 && $(3*x+3) < 40) {
+          if (l == "" || x < l) l = x; if (r == "" || x > r) r = x; if (t == "") t = NR - 1; b = NR - 1 } }
+      END { print l, t, r, b }')
+    [ -n "$l" ] && [ $((r - l)) -eq 59 ] && [ $((bt - t)) -eq 59 ]
+  }
+  wait_for "the preview shows no 60 x 60 picture" orange_square
   local want=("6 6 192 192 192" "19 6 255 255 255" "6 19 255 255 255" "19 19 192 192 192" "40 40 255 128 0")
   local w px py rgb got
   for w in "${want[@]}"; do
