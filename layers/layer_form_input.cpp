@@ -42,6 +42,10 @@ void TCustomLayerForm::HostWindowProc(TMessage& Message) {
       if (Message.WParam == platform::SPI_SETWORKAREA) ScreensChanged();
       return passOn();
     case platform::WM_MOUSEMOVE: return MouseMove(Message);
+    // The pointer went onto something else: nothing is under it any more. The hover check
+    // would see the same where the pointer's position can be asked for; where it cannot (a
+    // Wayland surface beside the dock), the leave is all there is.
+    case platform::WM_MOUSELEAVE: return SetCurrentControl(nullptr);
     case platform::WM_LBUTTONDOWN:
     case platform::WM_LBUTTONUP:
     case platform::WM_RBUTTONDOWN:

@@ -9,7 +9,7 @@
 DOCK_PACKAGES=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev
-  libx11-dev libxext-dev libxfixes-dev libxcb1-dev
+  libx11-dev libxext-dev libxfixes-dev libxcb1-dev libxcb-xinput-dev
   libemf2svg-dev
   xdg-utils libglib2.0-bin shared-mime-info hicolor-icon-theme
 )

@@ -12,6 +12,9 @@
 #include <cmath>
 #include <cstring>
 
+#include <xcb/xcb.h>
+#include <xcb/xinput.h>
+
 #include "platform/desktop/qt_controls.h"
 #include "platform/desktop/qt_drop_data.h"
 #include "platform/windows/device_scale.h"
@@ -208,6 +211,48 @@ void QtHostWidget::keyPressEvent(QKeyEvent* e) {
   const HWND control = focus && focus->window() == this ? QtControls::ControlOf(focus) : 0;
   PostMessage(wnd_, CN_USERDIALOGKEY, key, static_cast<LPARAM>(control));
   e->accept();
+}
+
+namespace {
+
+// The input extension's events: where the server has it, Qt takes the pointer's crossings
+// from it, not from the core protocol.
+std::uint8_t InputExtensionOpcode() {
+  static const std::uint8_t opcode = [] {
+    auto* native = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* c = native ? native->connection() : nullptr;
+    const xcb_query_extension_reply_t* ext = c ? xcb_get_extension_data(c, &xcb_input_id) : nullptr;
+    return ext && ext->present ? ext->major_opcode : std::uint8_t{0};
+  }();
+  return opcode;
+}
+
+// Into a child is no leave, and neither is a grab's (a menu opening).
+bool LeftForElsewhere(const void* message) {
+  const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  const std::uint8_t type = event->response_type & 0x7F;
+  if (type == XCB_LEAVE_NOTIFY) {
+    const auto* leave = static_cast<const xcb_leave_notify_event_t*>(message);
+    return leave->mode == XCB_NOTIFY_MODE_NORMAL && leave->detail != XCB_NOTIFY_DETAIL_INFERIOR;
+  }
+  if (type != XCB_GE_GENERIC) return false;
+  const auto* generic = static_cast<const xcb_ge_generic_event_t*>(message);
+  const std::uint8_t opcode = InputExtensionOpcode();
+  if (opcode == 0 || generic->extension != opcode || generic->event_type != XCB_INPUT_LEAVE) return false;
+  const auto* leave = static_cast<const xcb_input_leave_event_t*>(message);
+  return leave->mode == XCB_INPUT_NOTIFY_MODE_NORMAL && leave->detail != XCB_INPUT_NOTIFY_DETAIL_INFERIOR;
+}
+
+}  // namespace
+
+// Under XWayland the leave is the one word the dock gets when the pointer goes onto a
+// Wayland surface: the position it can ask for stays at the last point over an X window.
+bool QtHostWidget::nativeEvent(const QByteArray& eventType, void* message, qintptr*) {
+  if (eventType != "xcb_generic_event_t" || !message || !LeftForElsewhere(message)) return false;
+  MouseInput input;
+  input.Action = MouseAction::Leave;
+  PostMouseInput(wnd_, input);
+  return false;  // Qt sees it too
 }
 
 void QtHostWidget::mouseMoveEvent(QMouseEvent* e) { PostMouse(e, MouseAction::Move); }

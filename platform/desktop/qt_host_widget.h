@@ -48,6 +48,9 @@ class QtHostWidget : public QWidget {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  // The X server's own leave of the window: Qt's leave events also come when one of its
+  // popups opens, which is no leave of the pointer.
+  bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
  private:
   void PostMouse(QMouseEvent* event, MouseAction action);

@@ -240,6 +240,12 @@ HWND SimulatedDesktop::InjectMouse(MouseAction action, MouseButton button, TPoin
   return PostMouseInput(wnd, input) ? wnd : 0;
 }
 
+void SimulatedDesktop::InjectLeave(HWND wnd) {
+  MouseInput input;
+  input.Action = MouseAction::Leave;
+  PostMouseInput(wnd, input);
+}
+
 bool SimulatedDesktop::TrayDoubleClick(HWND wnd, UINT id) {
   const auto it = trayIcons_.find({wnd, id});
   if (it == trayIcons_.end()) return false;

@@ -142,6 +142,9 @@ class SimulatedDesktop : public Desktop {
   // gets the message in its client coordinates. Returns that window, or 0 when the input
   // reached whatever lies below. Pressed buttons are tracked for the MK_* flags.
   HWND InjectMouse(MouseAction action, MouseButton button, TPoint screen, WPARAM modifierKeys = 0);
+  // The window system tells `wnd` that the pointer left it (the cursor is left where it is:
+  // under XWayland the position stays at the last point over an X window).
+  void InjectLeave(HWND wnd);
   // The window that takes the mouse at a logical screen point: a layered window where the
   // device pixel at the middle of that logical pixel has alpha > 0.
   HWND WindowAt(TPoint screen) const;

@@ -6,6 +6,7 @@ namespace platform {
 
 UINT MouseMessageNumber(MouseAction action, MouseButton button) {
   if (action == MouseAction::Move) return WM_MOUSEMOVE;
+  if (action == MouseAction::Leave) return WM_MOUSELEAVE;
   UINT down = 0;
   switch (button) {
     case MouseButton::Left: down = WM_LBUTTONDOWN; break;
@@ -18,7 +19,8 @@ UINT MouseMessageNumber(MouseAction action, MouseButton button) {
     case MouseAction::Press: return down;
     case MouseAction::Release: return down + 1;
     case MouseAction::DoubleClick: return down + 2;
-    case MouseAction::Move: break;
+    case MouseAction::Move:
+    case MouseAction::Leave: break;
   }
   return 0;
 }
@@ -28,6 +30,7 @@ bool PostMouseInput(HWND wnd, const MouseInput& input) {
   if (msg == 0) return false;
   // A disabled window (the others while a modal form is open) takes no input.
   if (!IsWindowEnabled(wnd)) return false;
+  if (msg == WM_MOUSELEAVE) return PostMessage(wnd, msg, 0, 0);
   const LPARAM point = MakeLParam(input.Client.X, input.Client.Y);
   if (msg != WM_MOUSEMOVE) return PostMessage(wnd, msg, input.Keys, point);
   auto& ws = WindowSystem::Current();

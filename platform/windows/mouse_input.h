@@ -5,7 +5,8 @@
 
 namespace platform {
 
-enum class MouseAction { Move, Press, Release, DoubleClick };
+// Leave: the pointer went off the window (WM_MOUSELEAVE); button and point play no part.
+enum class MouseAction { Move, Press, Release, DoubleClick, Leave };
 enum class MouseButton { None, Left, Right, Middle };
 
 struct MouseInput {

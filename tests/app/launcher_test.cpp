@@ -282,6 +282,30 @@ TEST_F(LauncherTest, TheHintBubbleShowsBesideTheHoveredButtonOnceItsZoomEnds) {
   EXPECT_TRUE(Collapsed(f));
 }
 
+// Under XWayland the pointer's position stays at the last point over an X window once the
+// pointer is over a Wayland surface: the hover check keeps seeing the dock. The window's
+// leave is what tells it the pointer went.
+TEST_F(LauncherTest, ALeaveOfTheWindowCollapsesTheDockWhereThePositionStaysOnIt) {
+  dir_.Write("config.ini", Section(2, "Hint=Files\n"));
+  TForm1* f = StartAndShow();
+  Move(OnPanel());
+  Move(OnButton(2));
+  ASSERT_TRUE(f->ImageLayerControl2->Visible());
+  // No leave: the position still on button 2, the dock stays open through many checks.
+  desktop_->AdvanceTime(std::chrono::milliseconds(1000));
+  desktop_->Pump();
+  EXPECT_EQ(f->LayerForm1->CurrentControl(), Button(f, 2));
+  desktop_->InjectLeave(f->Handle());
+  desktop_->Pump();
+  EXPECT_TRUE(Collapsed(f));
+  // The hover check, still reading the old point, does not open it again; coming back does.
+  desktop_->AdvanceTime(std::chrono::milliseconds(1000));
+  desktop_->Pump();
+  EXPECT_TRUE(Collapsed(f));
+  Move(OnPanel());
+  EXPECT_EQ(f->LayerForm1->CurrentControl(), f->ImageLayerControl1);
+}
+
 // A run of button 2 ends (its end waits in the queue) while the mouse is already on its way
 // onto it: the hover gives it the bubble's handler and a new zoom before that older end is
 // served. Every point of the zoom-down is tried as the moment the mouse arrives; the bubble

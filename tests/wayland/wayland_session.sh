@@ -179,17 +179,17 @@ if [ "$case" = seat ]; then
   else
     failures+=("the mouse went slowly onto the desktop; the dock stayed open ($seen)")
   fi
-  # A quick exit: from the zoomed button straight onto the desktop, the last point XWayland
-  # sees lies on the panel. A known fault: the dock is still judged by that point and stays
-  # open. Kept as the expected failure it is; once it collapses, make this a plain check.
+  # A quick exit: from the zoomed button straight onto the desktop. The last point XWayland
+  # sees lies on the panel, and it keeps reporting it: only the window's leave tells the
+  # dock. Begun within a second; the strip alone well within the fade's time.
   path 300 "$((X + 9))" "$((row + 5))" 13
   path "$((X + 12))" "$((X + 42))" "$((row + 5))" 4
   poll 10000 zoomed || failures+=("the mouse on button 0 did not zoom it the second time: $seen")
   move 1000 600
-  if poll 3000 collapsed; then
-    failures+=("a quick exit collapsed the dock in ${took} ms: the expected failure is gone, make the step a plain check")
+  if poll 10000 collapsed; then
+    echo "$xs_label: a quick exit onto the desktop collapsed the dock (${took} ms)"
   else
-    echo "$xs_label: EXPECTED FAILURE: after a quick exit the dock stays open ($seen after ${took} ms)"
+    failures+=("after a quick exit onto the desktop the dock stayed open ($seen)")
   fi
 fi
 kill -0 "$xs_dock_pid" 2>/dev/null || failures+=("the dock ended")
