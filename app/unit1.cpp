@@ -14,6 +14,7 @@
 #include "resources/builtin_pictures.h"
 #include "imaging/bitmaps32_list.h"
 #include "imaging/load_from_file.h"
+#include "layers/effect_list.h"
 #include "layers/image_layer_control.h"
 #include "layers/layer_form.h"
 #include "layers/stretch_button_layer_control.h"
@@ -289,7 +290,10 @@ void TForm1::StretchButtonLayerControl1EffectEnd(platform::TObject* Sender) {
   ImageLayerControl2->SetTop(S->Top() + (S->Height() - ImageLayerControl2->Height()) / 2);
   TextLayerControl1->SetTop(ImageLayerControl2->Top() + (ImageLayerControl2->Height() - TextLayerControl1->Height()) / 2 - 2);
   TextLayerControl1->SetCaption(S->Hint());
-  const bool V = S->Visible() && S == LayerForm1->CurrentControl();
+  // An end served while the button zooms again (left and hovered anew) is not the end of
+  // the zoom the bubble waits for.
+  const layers::TEffectList* runs = LayerForm1->EffectList();
+  const bool V = S->Visible() && S == LayerForm1->CurrentControl() && !(runs && runs->HasEffect(S));
   ImageLayerControl2->SetVisible(V);
   TextLayerControl1->SetVisible(V);
 }
