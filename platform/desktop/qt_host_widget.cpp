@@ -11,6 +11,7 @@
 #include <QWindow>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
@@ -247,13 +248,21 @@ bool LeftForElsewhere(const void* message) {
 
 // Under XWayland the leave is the one word the dock gets when the pointer goes onto a
 // Wayland surface: the position it can ask for stays at the last point over an X window.
+// The X event is seen here as it is read, ahead of the mouse moves before it that Qt still
+// holds; the leave is posted when Qt delivers its own, in order after them.
 bool QtHostWidget::nativeEvent(const QByteArray& eventType, void* message, qintptr*) {
-  if (eventType != "xcb_generic_event_t" || !message || !LeftForElsewhere(message)) return false;
+  if (eventType == "xcb_generic_event_t" && message && LeftForElsewhere(message)) pointerLeft_ = true;
+  return false;  // Qt sees it too
+}
+
+void QtHostWidget::leaveEvent(QEvent*) {
+  if (!std::exchange(pointerLeft_, false)) return;
   MouseInput input;
   input.Action = MouseAction::Leave;
   PostMouseInput(wnd_, input);
-  return false;  // Qt sees it too
 }
+
+void QtHostWidget::enterEvent(QEnterEvent*) { pointerLeft_ = false; }
 
 void QtHostWidget::mouseMoveEvent(QMouseEvent* e) { PostMouse(e, MouseAction::Move); }
 void QtHostWidget::mousePressEvent(QMouseEvent* e) { PostMouse(e, MouseAction::Press); }

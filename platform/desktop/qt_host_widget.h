@@ -51,6 +51,8 @@ class QtHostWidget : public QWidget {
   // The X server's own leave of the window: Qt's leave events also come when one of its
   // popups opens, which is no leave of the pointer.
   bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
+  void leaveEvent(QEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
 
  private:
   void PostMouse(QMouseEvent* event, MouseAction action);
@@ -67,6 +69,7 @@ class QtHostWidget : public QWidget {
   std::vector<x11::ChangedRect> changed_;  // kept: frames of an animation reuse it
   x11::FramePresenter presenter_;
   bool compositor_ = false;
+  bool pointerLeft_ = false;  // the X server told of a leave that Qt has not delivered yet
   // What the drag over the window carries, read as it entered: its data stays the same for
   // the whole drag, and at the drop the source's data is not always offered again.
   std::vector<std::string> dragItems_;
