@@ -283,7 +283,9 @@ void TCustomLayerForm::HoverTimerProc(platform::HWND Wnd, platform::UINT, std::u
 }
 
 void TCustomLayerForm::HoverCheck() {
-  if (!FActive) return;
+  // A check posted before the current control was let go of (a leave of the window) has
+  // nothing to notice; it must not bring back what the leave ended from a stale position.
+  if (!FActive || !FCurrentControl) return;
   TPoint cursor;
   if (!platform::GetCursorPos(cursor)) return;
   // Controls are hit only while they are shown: not in the minimized look, not while the

@@ -11,6 +11,7 @@
 #include <QWindow>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include <xcb/xcb.h>
@@ -175,6 +176,7 @@ void QtHostWidget::PostMouse(QMouseEvent* event, MouseAction action) {
   const QPointF p = event->position();
   input.Client = {static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y()))};
   input.Keys = KeyFlags(event);
+  lastMove_ = input.Client;
   PostMouseInput(wnd_, input);
   event->accept();
 }
@@ -228,41 +230,52 @@ std::uint8_t InputExtensionOpcode() {
   return opcode;
 }
 
-// Into a child is no leave, and neither is a grab's (a menu opening).
-bool LeftForElsewhere(const void* message) {
+// Into a child is no leave, and neither is a grab's (a menu opening). The point of the leave,
+// in device pixels of the window, when it is one.
+std::optional<QPointF> LeftForElsewhere(const void* message) {
   const auto* event = static_cast<const xcb_generic_event_t*>(message);
   const std::uint8_t type = event->response_type & 0x7F;
   if (type == XCB_LEAVE_NOTIFY) {
     const auto* leave = static_cast<const xcb_leave_notify_event_t*>(message);
-    return leave->mode == XCB_NOTIFY_MODE_NORMAL && leave->detail != XCB_NOTIFY_DETAIL_INFERIOR;
+    if (leave->mode != XCB_NOTIFY_MODE_NORMAL || leave->detail == XCB_NOTIFY_DETAIL_INFERIOR) return std::nullopt;
+    return QPointF(leave->event_x, leave->event_y);
   }
-  if (type != XCB_GE_GENERIC) return false;
+  if (type != XCB_GE_GENERIC) return std::nullopt;
   const auto* generic = static_cast<const xcb_ge_generic_event_t*>(message);
   const std::uint8_t opcode = InputExtensionOpcode();
-  if (opcode == 0 || generic->extension != opcode || generic->event_type != XCB_INPUT_LEAVE) return false;
+  if (opcode == 0 || generic->extension != opcode || generic->event_type != XCB_INPUT_LEAVE) return std::nullopt;
   const auto* leave = static_cast<const xcb_input_leave_event_t*>(message);
-  return leave->mode == XCB_INPUT_NOTIFY_MODE_NORMAL && leave->detail != XCB_INPUT_NOTIFY_DETAIL_INFERIOR;
+  if (leave->mode != XCB_INPUT_NOTIFY_MODE_NORMAL || leave->detail == XCB_INPUT_NOTIFY_DETAIL_INFERIOR)
+    return std::nullopt;
+  return QPointF(leave->event_x / 65536.0, leave->event_y / 65536.0);  // 16.16 fixed point
 }
 
 }  // namespace
 
-// Under XWayland the leave is the one word the dock gets when the pointer goes onto a
-// Wayland surface: the position it can ask for stays at the last point over an X window.
 // The X event is seen here as it is read, ahead of the mouse moves before it that Qt still
-// holds; the leave is posted when Qt delivers its own, in order after them.
+// holds; what it means is decided when Qt delivers its own leave, in order after them.
 bool QtHostWidget::nativeEvent(const QByteArray& eventType, void* message, qintptr*) {
-  if (eventType == "xcb_generic_event_t" && message && LeftForElsewhere(message)) pointerLeft_ = true;
+  if (eventType != "xcb_generic_event_t" || !message) return false;
+  if (const std::optional<QPointF> at = LeftForElsewhere(message)) {
+    const qreal ratio = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
+    leftAt_ = TPoint{static_cast<int>(std::floor(at->x() / ratio)), static_cast<int>(std::floor(at->y() / ratio))};
+  }
   return false;  // Qt sees it too
 }
 
+// A leave at the very point of the last move: the server put the pointer nowhere it knows
+// (under XWayland, onto a Wayland surface, where the position it answers stays at that
+// point for good). A leave anywhere else tells where the pointer went, and the hover check
+// judges that as before (a quick move off the strip, the picture about to grow under it).
 void QtHostWidget::leaveEvent(QEvent*) {
-  if (!std::exchange(pointerLeft_, false)) return;
+  const std::optional<TPoint> at = std::exchange(leftAt_, std::nullopt);
+  if (!at || !lastMove_ || !(*at == *lastMove_)) return;
   MouseInput input;
   input.Action = MouseAction::Leave;
   PostMouseInput(wnd_, input);
 }
 
-void QtHostWidget::enterEvent(QEnterEvent*) { pointerLeft_ = false; }
+void QtHostWidget::enterEvent(QEnterEvent*) { leftAt_.reset(); }
 
 void QtHostWidget::mouseMoveEvent(QMouseEvent* e) { PostMouse(e, MouseAction::Move); }
 void QtHostWidget::mousePressEvent(QMouseEvent* e) { PostMouse(e, MouseAction::Press); }

@@ -5,6 +5,7 @@
 // windows); with a frame, a dialog window whose close box and resizing by the user come back
 // through our queue.
 #include <QImage>
+#include <optional>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -69,7 +70,10 @@ class QtHostWidget : public QWidget {
   std::vector<x11::ChangedRect> changed_;  // kept: frames of an animation reuse it
   x11::FramePresenter presenter_;
   bool compositor_ = false;
-  bool pointerLeft_ = false;  // the X server told of a leave that Qt has not delivered yet
+  // Where the X server said the pointer left, for the leave Qt has not delivered yet; where
+  // the last mouse input was.
+  std::optional<TPoint> leftAt_;
+  std::optional<TPoint> lastMove_;
   // What the drag over the window carries, read as it entered: its data stays the same for
   // the whole drag, and at the drop the source's data is not always offered again.
   std::vector<std::string> dragItems_;

@@ -70,7 +70,8 @@ inline constexpr UINT WM_MBUTTONDOWN = 0x0207;
 inline constexpr UINT WM_MBUTTONUP = 0x0208;
 inline constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
 inline constexpr UINT WM_MOUSELAST = 0x0209;
-// The pointer left the window for something else on the screen (not for a grab).
+// The pointer left the window for a place the window system cannot tell (not for a grab,
+// nor for somewhere whose position it reports): nothing of the window is under it.
 inline constexpr UINT WM_MOUSELEAVE = 0x02A3;
 inline constexpr UINT WM_USER = 0x0400;
 // The platform's own messages to the windows of its components (CM_) and the notifications

@@ -164,7 +164,7 @@ if [ "$case" = seat ]; then
   if poll 10000 zoomed; then
     echo "$xs_label: button 0 zoomed: $seen (${took} ms)"
   else
-    failures+=("the mouse on button 0 did not zoom it: $seen")
+    failures+=("the mouse on button 0 did not zoom it: $seen; XWayland's pointer: $(xdotool getmouselocation)")
   fi
   outer click 1
   if poll 10000 started; then
@@ -182,9 +182,12 @@ if [ "$case" = seat ]; then
   # A quick exit: from the zoomed button straight onto the desktop. The last point XWayland
   # sees lies on the panel, and it keeps reporting it: only the window's leave tells the
   # dock. Begun within a second; the strip alone well within the fade's time.
+  # Onto the strip as before, waiting for the panel: a pointer that runs on past the strip
+  # before the panel has faded in lies over nothing drawn yet, and the dock stays shut.
   path 300 "$((X + 9))" "$((row + 5))" 13
+  poll 10000 wide || failures+=("the mouse on the strip did not open the dock the second time ($seen)")
   path "$((X + 12))" "$((X + 42))" "$((row + 5))" 4
-  poll 10000 zoomed || failures+=("the mouse on button 0 did not zoom it the second time: $seen")
+  poll 10000 zoomed || failures+=("the mouse on button 0 did not zoom it the second time: $seen; XWayland's pointer: $(xdotool getmouselocation)")
   move 1000 600
   if poll 10000 collapsed; then
     echo "$xs_label: a quick exit onto the desktop collapsed the dock (${took} ms)"
