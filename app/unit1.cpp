@@ -121,8 +121,9 @@ std::string TForm1::PictureFolder() { return platform::SettingsFolder() + "pictu
 
 std::optional<std::string> TForm1::PicturePath(const std::string& Picture) {
   // The folder is the one place pictures are read from: a name that could lead out of it
-  // (absolute, "../x", "sub/../../x") names no picture.
-  if (Picture.empty() || Picture == "." || Picture == ".." || Picture.find_first_of(std::string("/\0", 2)) != std::string::npos)
+  // (absolute, "../x", "sub/../../x") names no picture; config.ini holds no line break.
+  if (Picture.empty() || Picture == "." || Picture == ".." ||
+      Picture.find_first_of(std::string("/\0\r\n", 4)) != std::string::npos)
     return std::nullopt;
   return PictureFolder() + Picture;
 }

@@ -1,19 +1,40 @@
 #include "platform/desktop/qt_drop_data.h"
 
 #include <QMimeData>
+#include <QSysInfo>
 #include <QUrl>
 
 namespace platform {
+namespace {
+
+// A host that names this machine: a file there is one of ours.
+bool IsThisMachine(const QString& host) {
+  if (host.isEmpty() || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
+  const QString self = QSysInfo::machineHostName();
+  return !self.isEmpty() && host.compare(self, Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+std::optional<std::string> DropItemOfUrl(const QUrl& url) {
+  if (!url.isValid() || url.isEmpty() || url.isRelative()) return std::nullopt;
+  if (url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) == 0 && IsThisMachine(url.host())) {
+    // The path alone: toLocalFile would make "//host/path" of a host it kept.
+    const QString path = url.path(QUrl::FullyDecoded);
+    if (!path.startsWith(QLatin1Char('/'))) return std::nullopt;
+    return path.toStdString();
+  }
+  const QString text = url.toString(QUrl::FullyEncoded);
+  if (text.isEmpty()) return std::nullopt;
+  return text.toStdString();
+}
 
 DropData ToDropData(const QMimeData* mime, bool control) {
   DropData data;
   data.Control = control;
   if (!mime || !mime->hasUrls()) return data;
-  for (const QUrl& url : mime->urls()) {
-    if (!url.isValid() || url.isEmpty()) continue;
-    const QString item = url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded);
-    if (!item.isEmpty()) data.Items.push_back(item.toStdString());
-  }
+  for (const QUrl& url : mime->urls())
+    if (auto item = DropItemOfUrl(url)) data.Items.push_back(std::move(*item));
   return data;
 }
 
