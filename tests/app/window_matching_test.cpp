@@ -80,6 +80,12 @@ TEST(WindowMatching, RulesTable) {
       {"an earlier rule wins over an earlier button", {Executable("xterm"), Started({4242}, Executable("xterm"))},
        Window("xterm", "XTerm", "", 4242, 4242), 1, "started by the button"},
       {"a button with nothing to go by", {TButtonIdentity{}}, Window("", ""), -1, ""},
+      // The entry's keys are three rules, each tried over all buttons: what an entry says of
+      // its windows beats a guess from another button's names, whatever the buttons' order.
+      {"a later entry's StartupWMClass before an earlier entry's file name", {Entry("term"), Entry("other", "Term")},
+       Window("term", "Term"), 1, "entry StartupWMClass"},
+      {"a later entry's file name before an earlier entry's Exec program", {Entry("launcher", "", "term"), Entry("term")},
+       Window("term", "Term"), 1, "entry file name"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
