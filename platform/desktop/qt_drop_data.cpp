@@ -19,10 +19,11 @@ bool IsThisMachine(const QString& host) {
 std::optional<std::string> DropItemOfUrl(const QUrl& url) {
   if (!url.isValid() || url.isEmpty() || url.isRelative()) return std::nullopt;
   if (url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) == 0 && IsThisMachine(url.host())) {
-    // The path alone: toLocalFile would make "//host/path" of a host it kept.
+    // The path alone: toLocalFile would make "//host/path" of a host it kept. A path that
+    // itself begins with "//" (file:////server/share) names a share of another machine.
     const QString path = url.path(QUrl::FullyDecoded);
     if (!path.startsWith(QLatin1Char('/'))) return std::nullopt;
-    return path.toStdString();
+    if (!path.startsWith(QLatin1String("//"))) return path.toStdString();
   }
   const QString text = url.toString(QUrl::FullyEncoded);
   if (text.isEmpty()) return std::nullopt;

@@ -11,9 +11,9 @@ class QUrl;
 namespace platform {
 
 // The item one dragged address stands for: a file of this machine (no host, "localhost" or
-// this machine's name) as its absolute path; a file of another host as its address, which no
-// button opens; any other absolute address as it is. None for a relative reference or an
-// address that is not valid.
+// this machine's name) as its absolute path; a file of another host (also a share named as
+// file:////server/…) as its address, which no button opens; any other absolute address as it
+// is. None for a relative reference or an address that is not valid.
 std::optional<std::string> DropItemOfUrl(const QUrl& url);
 
 // The items of the data's address list in their order (see DropItemOfUrl); none for data

@@ -83,9 +83,13 @@ std::string ExecProgramBaseName(const std::vector<std::string>& args) {
 }
 
 std::optional<DesktopEntry> ParseDesktopEntry(std::string_view text, const std::string& language) {
+  // A last line without its line break reads as one with it (a "\r" there is the end of
+  // a CR LF line, not part of the value).
+  std::string whole(text);
+  if (!whole.empty() && whole.back() != '\n') whole += '\n';
   KeyFile file(g_key_file_new());
   // Translations are kept for the language asked, not only the process's own.
-  if (!g_key_file_load_from_data(file.get(), text.data(), text.size(), G_KEY_FILE_KEEP_TRANSLATIONS, nullptr))
+  if (!g_key_file_load_from_data(file.get(), whole.data(), whole.size(), G_KEY_FILE_KEEP_TRANSLATIONS, nullptr))
     return std::nullopt;
   if (Taken(g_key_file_get_start_group(file.get())) != kGroup) return std::nullopt;
   DesktopEntry entry;

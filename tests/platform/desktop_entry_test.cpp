@@ -55,7 +55,8 @@ TEST(DesktopEntry, NameInTheUsersLanguageAndIcon) {
 }
 
 TEST(DesktopEntry, EscapesGroupsAndWhatIsNoEntry) {
-  const auto escaped = ParseDesktopEntry("[Desktop Entry]\r\nType=Link\r\nName=A\\sB\\\\C\\;\r\nIcon=/p/i.png\r\n", "");
+  // The last line's "\r" without its "\n" ends the line too.
+  const auto escaped = ParseDesktopEntry("[Desktop Entry]\r\nType=Link\r\nName=A\\sB\\\\C\\;\r\nIcon=/p/i.png\r", "");
   ASSERT_TRUE(escaped);
   EXPECT_EQ(escaped->Type, "Link");
   EXPECT_EQ(escaped->Name, "A B\\C\\;");

@@ -24,6 +24,7 @@ TEST(DropDataTest, AddressesBecomeLocalPathsOnlyForThisMachine) {
       {"file://LocalHost/home/u/x", "/home/u/x"},
       {"file://otherhost/x", "file://otherhost/x"},  // no file here, and not "/otherhost/x"
       {"file://otherhost/home/u/x", "file://otherhost/home/u/x"},
+      {"file:////server/share/x", "file:////server/share/x"},  // a share, not "//server/share/x"
       {"https://example.org/a?b=c", "https://example.org/a?b=c"},
       {"mailto:someone@example.org", "mailto:someone@example.org"},
       {"notes.txt", std::nullopt},  // relative references name nothing
