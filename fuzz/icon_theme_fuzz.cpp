@@ -34,6 +34,10 @@ struct Tree {
       std::ofstream(root + "/" + f) << "x";
     places.IconFolders = {root + "/icons"};
   }
+  ~Tree() {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
   string root;
   platform::IconSearchPlaces places;
 };

@@ -4,6 +4,8 @@
 #include <QSysInfo>
 #include <QUrl>
 
+#include "platform/windows/shell.h"
+
 namespace platform {
 namespace {
 
@@ -25,9 +27,10 @@ std::optional<std::string> DropItemOfUrl(const QUrl& url) {
     if (!path.startsWith(QLatin1Char('/'))) return std::nullopt;
     if (!path.startsWith(QLatin1String("//"))) return path.toStdString();
   }
-  const QString text = url.toString(QUrl::FullyEncoded);
-  if (text.isEmpty()) return std::nullopt;
-  return text.toStdString();
+  // What the shell takes for an address: a scheme of one letter ("c:…") is none.
+  std::string text = url.toString(QUrl::FullyEncoded).toStdString();
+  if (!IsShellAddress(text)) return std::nullopt;
+  return text;
 }
 
 DropData ToDropData(const QMimeData* mime, bool control) {

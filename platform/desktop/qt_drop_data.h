@@ -13,7 +13,8 @@ namespace platform {
 // The item one dragged address stands for: a file of this machine (no host, "localhost" or
 // this machine's name) as its absolute path; a file of another host (also a share named as
 // file:////server/…) as its address, which no button opens; any other absolute address as it
-// is. None for a relative reference or an address that is not valid.
+// is. None for a relative reference or an address that is not valid or not one to the shell
+// (a scheme of one letter).
 std::optional<std::string> DropItemOfUrl(const QUrl& url);
 
 // The items of the data's address list in their order (see DropItemOfUrl); none for data

@@ -30,6 +30,7 @@ TEST(DropDataTest, AddressesBecomeLocalPathsOnlyForThisMachine) {
       {"notes.txt", std::nullopt},  // relative references name nothing
       {"../up/notes.txt", std::nullopt},
       {"//host/share", std::nullopt},
+      {"c:/notes.txt", std::nullopt},  // one letter is no scheme to the shell
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.address);
