@@ -17,23 +17,17 @@
 namespace platform {
 namespace {
 
-enum class DirType { Fixed, Scalable, Threshold };
+using DirType = ThemeIndex::DirType;
 
 // An index.theme larger than this is no theme: real ones are some tens of kilobytes.
 constexpr std::size_t kMaxIndexBytes = 512 << 10;
 // The folders of a theme that are looked at; real themes list a few hundred.
 constexpr std::size_t kMaxThemeDirs = 2000;
 
-struct ThemeDir {
+struct ThemeDir : ThemeIndex::Dir {
   // Where the folder exists: <icon folder>/<theme>/<path> for each icon folder that has it,
   // in the icon folders' order. Found once, when the theme is read.
   std::vector<std::string> Places;
-  int Size = 0;
-  int Scale = 1;
-  int MinSize = 0;
-  int MaxSize = 0;
-  int Threshold = 2;
-  DirType Type = DirType::Threshold;
 };
 
 struct Theme {
@@ -120,9 +114,9 @@ std::optional<ThemeIndex> ParseThemeIndex(std::string_view text) {
       const int maxSize = ToInt(Value(file.get(), name, "MaxSize"), -1);
       dir.Threshold = ToInt(Value(file.get(), name, "Threshold"), 2);
       const std::string type = Value(file.get(), name, "Type");
-      dir.Type = type == "Fixed" ? ThemeIndex::DirType::Fixed
-                 : type == "Scalable" ? ThemeIndex::DirType::Scalable
-                                      : ThemeIndex::DirType::Threshold;
+      dir.Type = type == "Fixed" ? DirType::Fixed
+                 : type == "Scalable" ? DirType::Scalable
+                                      : DirType::Threshold;
       dir.MinSize = minSize >= 0 ? minSize : dir.Size;
       dir.MaxSize = maxSize >= 0 ? maxSize : dir.Size;
       index.Dirs.push_back(std::move(dir));
@@ -150,17 +144,10 @@ std::optional<Theme> LoadTheme(const std::string& name, const IconSearchPlaces& 
       if (IsFolder(f + "/" + name)) bases.push_back(f + "/" + name + "/");
     for (const ThemeIndex::Dir& d : parsed->Dirs) {
       ThemeDir dir;
+      static_cast<ThemeIndex::Dir&>(dir) = d;
       for (const std::string& base : bases)
         if (IsFolder(base + d.Path)) dir.Places.push_back(base + d.Path + "/");
       if (dir.Places.empty()) continue;
-      dir.Size = d.Size;
-      dir.Scale = d.Scale;
-      dir.MinSize = d.MinSize;
-      dir.MaxSize = d.MaxSize;
-      dir.Threshold = d.Threshold;
-      dir.Type = d.Type == ThemeIndex::DirType::Fixed      ? DirType::Fixed
-                 : d.Type == ThemeIndex::DirType::Scalable ? DirType::Scalable
-                                                        : DirType::Threshold;
       theme.Dirs.push_back(std::move(dir));
     }
     return theme;
