@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -27,11 +29,21 @@ bool EndsWith(const std::string& text, const std::string& tail) {
   return text.size() > tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// An item a button can open: an existing absolute path or an address.
+// An item a button can open: an existing absolute path or an address. Files of this
+// machine come as paths; a "file:" address left names another host's file.
 bool Openable(const std::string& item) {
   if (item.empty() || item.find('\0') != std::string::npos) return false;
-  return item[0] == '/' ? Exists(item) : platform::IsShellAddress(item);
+  if (item[0] == '/') return Exists(item);
+  if (item.size() >= 5 && std::equal(item.begin(), item.begin() + 5, "file:", [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == b;
+      }))
+    return false;
+  return platform::IsShellAddress(item);
 }
+
+// Whether config.ini can keep the text as it is: one line, no NUL (a line break would be
+// read back as a blank, naming another file).
+bool Storable(const std::string& text) { return text.find_first_of(std::string("\0\r\n", 3)) == std::string::npos; }
 
 // The last name of a path or address, without trailing slashes.
 std::string LastName(std::string item) {
@@ -64,9 +76,14 @@ DropPlan PlanDrop(const std::string& buttonCommand, const platform::DropData& dr
     const auto entry = platform::ReadDesktopEntry(items[0], language);
     if (entry && entry->Type == "Application") {
       plan.Command = EntryCommand(items[0]);
-      if (plan.Command.size() > kMaxCommand) return plan;
+      const std::string hint =
+          entry->Name.empty() ? LastName(items[0]).substr(0, LastName(items[0]).size() - 8) : entry->Name;
+      if (plan.Command.size() > kMaxCommand || !Storable(plan.Command) || !Storable(hint)) {
+        plan.Command.clear();
+        return plan;
+      }
       plan.What = DropPlan::Action::MakeApplication;
-      plan.Hint = entry->Name.empty() ? LastName(items[0]).substr(0, LastName(items[0]).size() - 8) : entry->Name;
+      plan.Hint = hint;
       return plan;
     }
   }
@@ -77,7 +94,7 @@ DropPlan PlanDrop(const std::string& buttonCommand, const platform::DropData& dr
     }
     return plan;
   }
-  if (items.size() != 1 || items[0].size() > kMaxCommand) return plan;
+  if (items.size() != 1 || items[0].size() > kMaxCommand || !Storable(items[0])) return plan;
   plan.What = DropPlan::Action::OpenItem;
   plan.Command = items[0];
   plan.Hint = LastName(items[0]);

@@ -29,7 +29,8 @@ struct DropPlan {
 // - One file, folder or address with Ctrl held, or on a button without a command: the
 //   button opens it; Hint is its last name ("page.html", "example.org").
 // - Anything else is refused: no items (text), several items to keep, a missing file, a
-//   command that opens no application, a command longer than a record holds.
+//   command that opens no application, a command longer than a record holds, a command or
+//   hint to keep with a line break (CR, LF) or NUL, which config.ini cannot hold.
 DropPlan PlanDrop(const std::string& buttonCommand, const platform::DropData& drop, const std::string& language);
 
 }  // namespace app

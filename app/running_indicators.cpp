@@ -48,7 +48,19 @@ TRunningIndicators::TRunningIndicators(platform::TComponent& Owner, layers::TLay
   params.kind = platform::WindowParams::Kind::Utility;
   FWindow = platform::CreateWindowHandle(params, [this](platform::TMessage& m) { WndProc(m); });
   platform::WatchManagedWindows(FWindow, kWindowsChanged);
+  CommandsChanged();
+}
+
+void TRunningIndicators::CommandsChanged() {
+  for (int i = 0; i < ButtonCount; ++i)
+    FIdentities[static_cast<std::size_t>(i)] = IdentityOfCommand(FButtons[static_cast<std::size_t>(i)].Command.str());
   Update();
+}
+
+std::vector<TButtonIdentity> TRunningIndicators::Identities() const {
+  std::vector<TButtonIdentity> ids(FIdentities.begin(), FIdentities.end());
+  for (std::size_t i = 0; i < ids.size(); ++i) ids[i].StartedGroups = FStarted[i];
+  return ids;
 }
 
 TRunningIndicators::~TRunningIndicators() {
@@ -80,10 +92,7 @@ void TRunningIndicators::Launched(int Button, int ProcessGroup) {
   // Without a window manager's list no window can be seen to appear: nothing blinks.
   const auto windows = platform::ManagedWindows();
   if (!windows) return;
-  std::vector<TButtonIdentity> ids;
-  for (int i = 0; i < ButtonCount; ++i) ids.push_back(IdentityOfCommand(FButtons[static_cast<std::size_t>(i)].Command.str()));
-  for (int i = 0; i < ButtonCount; ++i) ids[static_cast<std::size_t>(i)].StartedGroups = FStarted[static_cast<std::size_t>(i)];
-  const auto matched = MatchWindows(ids, *windows)[static_cast<std::size_t>(Button)];
+  const auto matched = MatchWindows(Identities(), *windows)[static_cast<std::size_t>(Button)];
   Blink& b = FBlink[static_cast<std::size_t>(Button)];
   b.Before = std::set<std::uint64_t>(matched.begin(), matched.end());
   b.TicksLeft = kLaunchTicks;
@@ -94,14 +103,7 @@ void TRunningIndicators::Launched(int Button, int ProcessGroup) {
 void TRunningIndicators::Update() {
   const auto windows = platform::ManagedWindows();
   std::vector<std::vector<std::uint64_t>> matched(ButtonCount);
-  if (windows) {
-    std::vector<TButtonIdentity> ids;
-    for (int i = 0; i < ButtonCount; ++i) {
-      ids.push_back(IdentityOfCommand(FButtons[static_cast<std::size_t>(i)].Command.str()));
-      ids.back().StartedGroups = FStarted[static_cast<std::size_t>(i)];
-    }
-    matched = MatchWindows(ids, *windows);
-  }
+  if (windows) matched = MatchWindows(Identities(), *windows);
   for (int i = 0; i < ButtonCount; ++i) {
     const auto& mine = matched[static_cast<std::size_t>(i)];
     Blink& b = FBlink[static_cast<std::size_t>(i)];

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/button_settings.h"
+#include "app/window_matching.h"
 #include "platform/windows/messages.h"
 
 namespace imaging {
@@ -30,7 +31,7 @@ class TRunningIndicators {
  public:
   // Places the marks (components of `Owner`, on top of the form's controls) beside the
   // buttons of `Buttons` and begins to watch the windows. `Buttons` is read at every update:
-  // it must outlive this object.
+  // it must outlive this object; its commands are read at CommandsChanged.
   TRunningIndicators(platform::TComponent& Owner, layers::TLayerForm& LayerForm, const std::array<TButtonSettings, ButtonCount>& Buttons);
   ~TRunningIndicators();
   TRunningIndicators(const TRunningIndicators&) = delete;
@@ -38,8 +39,10 @@ class TRunningIndicators {
 
   // The mark is drawn for the screen's scale.
   void ScaleChanged(double Scale);
-  // The buttons' commands may have changed: the windows are paired again.
-  void CommandsChanged() { Update(); }
+  // The buttons' commands may have changed: what they tell of their windows is worked out
+  // again (their desktop entries read), and the windows are paired again. Changes of the
+  // window list only pair anew with what was worked out here.
+  void CommandsChanged();
   // The button's click started a program in `ProcessGroup`: its windows count for the button,
   // and the mark blinks until one appears.
   void Launched(int Button, int ProcessGroup);
@@ -62,12 +65,15 @@ class TRunningIndicators {
   };
 
   void WndProc(platform::TMessage& Message);
+  // The identities with the groups each button started.
+  std::vector<TButtonIdentity> Identities() const;
   void Update();
   void BlinkTick();
   void Show(int Button);
   void SyncBlinkTimer();
 
   const std::array<TButtonSettings, ButtonCount>& FButtons;
+  std::array<TButtonIdentity, ButtonCount> FIdentities{};  // of the commands; StartedGroups empty
   imaging::TBitmaps32List* FPictures = nullptr;  // owned by the owner, as the marks are
   std::array<layers::TIndicatorLayerControl*, ButtonCount> FMarks{};
   std::array<std::vector<int>, ButtonCount> FStarted{};

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/runtime/desktop_entry_window_keys.h"
+#include "platform/runtime/desktop_entry.h"
 #include "platform/windows/shell.h"
 
 namespace app {
@@ -84,7 +84,8 @@ TButtonIdentity IdentityOfCommand(const std::string& Command) {
     if (!entry) return id;
     const std::string file = BaseName(*entry);
     id.EntryName = file.ends_with(kSuffix) ? file.substr(0, file.size() - kSuffix.size()) : file;
-    if (const auto keys = platform::ReadDesktopEntryWindowKeys(*entry)) {
+    // The language does not matter here: no localized key is used.
+    if (const auto keys = platform::ReadDesktopEntry(*entry, "")) {
       id.StartupWMClass = keys->StartupWMClass;
       id.EntryExec = keys->ExecProgram;
     }

@@ -6,8 +6,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+
+#include "platform/runtime/desktop_entry.h"
 
 namespace platform {
 namespace {
@@ -52,7 +52,6 @@ bool MakeFolders(const std::string& folder, std::string& error) {
   return true;
 }
 
-bool IsTrue(const std::string& value) { return value == "true"; }
 
 }  // namespace
 
@@ -133,42 +132,16 @@ std::optional<std::vector<std::string>> ExecArguments(const std::string& value) 
 
 AutostartStatus ReadAutostartEntry(const std::string& path, const std::string& exeName) {
   AutostartStatus status;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    struct stat st{};
-    // Present but unreadable: someone else's.
-    if (::lstat(path.c_str(), &st) == 0) status.state = AutostartStatus::State::Foreign;
-    return status;
-  }
-  std::string line;
-  bool inEntry = false;
-  std::optional<std::string> exec;
-  bool hidden = false;
-  bool enabled = true;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line.front() == '#') continue;
-    if (line.front() == '[') {
-      inEntry = line == "[Desktop Entry]";
-      continue;
-    }
-    const auto eq = line.find('=');
-    if (!inEntry || eq == std::string::npos) continue;
-    std::string key = line.substr(0, eq);
-    while (!key.empty() && key.back() == ' ') key.pop_back();
-    std::string value = line.substr(eq + 1);
-    value.erase(0, value.find_first_not_of(' '));
-    if (key == "Exec") exec = value;
-    if (key == "Hidden") hidden = IsTrue(value);
-    if (key == "X-GNOME-Autostart-enabled") enabled = IsTrue(value);
-  }
+  struct stat st{};
+  if (::lstat(path.c_str(), &st) != 0) return status;
+  // Present but no entry that can be read (unreadable, no regular file, too large,
+  // malformed): someone else's.
   status.state = AutostartStatus::State::Foreign;
-  if (!exec) return status;
-  const auto args = ExecArguments(*exec);
-  if (!args || args->empty()) return status;
-  status.Program = args->front();
+  const std::optional<DesktopEntry> entry = ReadDesktopEntry(path, "");
+  if (!entry || entry->ExecArgs.empty()) return status;
+  status.Program = entry->ExecArgs.front();
   if (FileName(status.Program) != exeName) return status;
-  status.state = hidden || !enabled ? AutostartStatus::State::Disabled : AutostartStatus::State::On;
+  status.state = entry->Hidden || !entry->AutostartEnabled ? AutostartStatus::State::Disabled : AutostartStatus::State::On;
   return status;
 }
 
@@ -184,6 +157,12 @@ std::string AutostartEntryText(const std::string& exePath) {
 }
 
 bool WriteAutostartEntry(const std::string& path, const std::string& exePath, std::string& error) {
+  // The desktop's launcher looks for the Exec program before it undoes "%%": an entry for
+  // such a path would never start, while the dock said it does.
+  if (exePath.find('%') != std::string::npos) {
+    error = "the desktop cannot start a program whose path holds '%' from an entry: " + exePath;
+    return false;
+  }
   const std::string folder = path.substr(0, path.find_last_of('/') + 1);
   if (!MakeFolders(folder, error)) return false;
   std::string temp = path + ".XXXXXX";

@@ -28,14 +28,17 @@ struct AutostartStatus {
   std::string Program;  // what the entry's Exec starts (On, Disabled, Foreign when it tells)
 };
 
-// What is at `path`, for the executable named `exeName` (its file name).
+// What is at `path`, for the executable named `exeName` (its file name), read as every desktop
+// entry is (ReadDesktopEntry): a pipe, a device or a file too large is someone else's.
 AutostartStatus ReadAutostartEntry(const std::string& path, const std::string& exeName);
 
 // The entry that starts `exePath` (an absolute path).
 std::string AutostartEntryText(const std::string& exePath);
 
 // Writes the entry for `exePath` at `path` whole or not at all (a temporary file renamed over
-// it), making the folder when missing. False with the reason in `error` when it could not.
+// it), making the folder when missing. False with the reason in `error` when it could not,
+// or when the desktop could not start `exePath` from an entry (a path that holds '%'); then
+// nothing is written.
 bool WriteAutostartEntry(const std::string& path, const std::string& exePath, std::string& error);
 
 // Removes the entry at `path`. False with the reason in `error` when it could not.

@@ -1,118 +1,125 @@
 #include "platform/runtime/desktop_entry.h"
 
-#include <sys/stat.h>
+#include <glib.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <vector>
+#include <memory>
+
+#include "platform/runtime/bounded_file.h"
 
 namespace platform {
 namespace {
 
-constexpr std::size_t kMaxEntryBytes = 1 << 20;
+constexpr const char* kGroup = "Desktop Entry";
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-  return s;
+struct KeyFileFree {
+  void operator()(GKeyFile* f) const { g_key_file_free(f); }
+};
+using KeyFile = std::unique_ptr<GKeyFile, KeyFileFree>;
+
+std::string Taken(gchar* value) {
+  std::string out = value ? value : "";
+  g_free(value);
+  return out;
 }
 
-std::string Unescape(std::string_view v) {
-  std::string out;
-  out.reserve(v.size());
-  for (std::size_t i = 0; i < v.size(); ++i) {
-    if (v[i] != '\\' || i + 1 == v.size()) {
-      out += v[i];
-      continue;
-    }
-    switch (v[++i]) {
-      case 's': out += ' '; break;
-      case 'n': out += '\n'; break;
-      case 't': out += '\t'; break;
-      case 'r': out += '\r'; break;
-      case '\\': out += '\\'; break;
-      default: out += '\\', out += v[i]; break;
-    }
+std::string Trim(std::string s) {
+  const auto first = s.find_first_not_of(" \t");
+  if (first == std::string::npos) return "";
+  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+std::string String(GKeyFile* file, const char* key) { return Taken(g_key_file_get_string(file, kGroup, key, nullptr)); }
+
+bool Boolean(GKeyFile* file, const char* key, bool otherwise) {
+  GError* error = nullptr;
+  const gboolean value = g_key_file_get_boolean(file, kGroup, key, &error);
+  if (error) {
+    g_error_free(error);
+    return otherwise;
   }
-  return out;
+  return value != FALSE;
 }
 
-// The locale suffixes a localized key may carry, best first: "de_DE@euro", "de_DE",
-// "de@euro", "de"; none for "C", "POSIX" or an empty name.
-std::vector<std::string> LocaleSuffixes(const std::string& language) {
-  std::string lang = language, country, modifier;
-  if (const auto at = lang.find('@'); at != std::string::npos) modifier = lang.substr(at + 1), lang.erase(at);
-  if (const auto dot = lang.find('.'); dot != std::string::npos) lang.erase(dot);
-  if (const auto bar = lang.find('_'); bar != std::string::npos) country = lang.substr(bar + 1), lang.erase(bar);
-  if (lang.empty() || lang == "C" || lang == "POSIX") return {};
-  std::vector<std::string> out;
-  if (!country.empty() && !modifier.empty()) out.push_back(lang + "_" + country + "@" + modifier);
-  if (!country.empty()) out.push_back(lang + "_" + country);
-  if (!modifier.empty()) out.push_back(lang + "@" + modifier);
-  out.push_back(lang);
-  return out;
+std::string BaseName(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
 
-std::optional<DesktopEntry> ParseDesktopEntry(std::string_view text, const std::string& language) {
-  const std::vector<std::string> suffixes = LocaleSuffixes(language);
-  bool inGroup = false, seenGroup = false;
-  DesktopEntry entry;
-  std::string name;
-  std::size_t nameRank = suffixes.size() + 1;  // 0 best; suffixes.size() the plain key
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = Trim(text.substr(at, end - at));
-    at = end + 1;
-    if (line.empty() || line.front() == '#') continue;
-    if (line.front() == '[') {
-      // Only the first [Desktop Entry] counts; keys of other groups (actions) are not the entry's.
-      if (inGroup) break;
-      inGroup = line == "[Desktop Entry]";
-      seenGroup = seenGroup || inGroup;
+std::optional<std::vector<std::string>> ExecCommandLine(const std::string& exec) {
+  // Field codes first, as the launcher does: with no items each stands for nothing (the
+  // icon, name and location codes only add arguments after the program), "%%" for "%".
+  std::string expanded;
+  for (std::size_t i = 0; i < exec.size(); ++i) {
+    if (exec[i] == '%' && i + 1 < exec.size()) {
+      if (exec[++i] == '%') expanded += '%';
       continue;
     }
-    if (!inGroup) continue;
-    const auto eq = line.find('=');
-    if (eq == std::string_view::npos) continue;
-    const std::string_view key = Trim(line.substr(0, eq));
-    const std::string value = Unescape(Trim(line.substr(eq + 1)));
-    if (key == "Type" && entry.Type.empty()) entry.Type = value;
-    else if (key == "Icon" && entry.Icon.empty()) entry.Icon = value;
-    else if (key == "Name" && nameRank > suffixes.size()) name = value, nameRank = suffixes.size();
-    else if (key.substr(0, 5) == "Name[" && key.back() == ']') {
-      const std::string_view locale = key.substr(5, key.size() - 6);
-      for (std::size_t r = 0; r < suffixes.size() && r < nameRank; ++r)
-        if (locale == suffixes[r]) {
-          name = value;
-          nameRank = r;
-          break;
-        }
+    expanded += exec[i];
+  }
+  if (expanded.find('\0') != std::string::npos) return std::nullopt;
+  gint argc = 0;
+  gchar** argv = nullptr;
+  if (!g_shell_parse_argv(expanded.c_str(), &argc, &argv, nullptr)) return std::nullopt;
+  std::vector<std::string> args(argv, argv + argc);
+  g_strfreev(argv);
+  if (args.empty()) return std::nullopt;
+  return args;
+}
+
+std::string ExecProgramBaseName(const std::vector<std::string>& args) {
+  std::size_t k = 0;
+  if (k < args.size() && BaseName(args[k]) == "env") {
+    ++k;
+    while (k < args.size() && (args[k].find('=') != std::string::npos || args[k].starts_with("-"))) {
+      // Options that take the next word: the name to unset, the folder to change to.
+      const bool takesWord = args[k] == "-u" || args[k] == "--unset" || args[k] == "-C" || args[k] == "--chdir";
+      k += takesWord ? 2 : 1;
     }
   }
-  if (!seenGroup || entry.Type.empty()) return std::nullopt;
-  entry.Name = name;
+  return k < args.size() ? BaseName(args[k]) : "";
+}
+
+std::optional<DesktopEntry> ParseDesktopEntry(std::string_view text, const std::string& language) {
+  // A last line without its line break reads as one with it (a "\r" there is the end of
+  // a CR LF line, not part of the value).
+  std::string whole(text);
+  if (!whole.empty() && whole.back() != '\n') whole += '\n';
+  KeyFile file(g_key_file_new());
+  // Translations are kept for the language asked, not only the process's own.
+  if (!g_key_file_load_from_data(file.get(), whole.data(), whole.size(), G_KEY_FILE_KEEP_TRANSLATIONS, nullptr))
+    return std::nullopt;
+  if (Taken(g_key_file_get_start_group(file.get())) != kGroup) return std::nullopt;
+  DesktopEntry entry;
+  entry.Type = Trim(String(file.get(), "Type"));
+  if (entry.Type.empty()) return std::nullopt;
+  // An empty language would mean the process's own to GLib; "C" means none.
+  const std::string locale = language.empty() ? "C" : language;
+  entry.Name = Taken(g_key_file_get_locale_string(file.get(), kGroup, "Name", locale.c_str(), nullptr));
+  entry.Icon = Trim(String(file.get(), "Icon"));
+  entry.Exec = String(file.get(), "Exec");
+  if (auto args = ExecCommandLine(entry.Exec)) entry.ExecArgs = std::move(*args);
+  entry.ExecProgram = ExecProgramBaseName(entry.ExecArgs);
+  entry.StartupWMClass = Trim(String(file.get(), "StartupWMClass"));
+  entry.TryExec = Trim(String(file.get(), "TryExec"));
+  entry.NoDisplay = Boolean(file.get(), "NoDisplay", false);
+  entry.Hidden = Boolean(file.get(), "Hidden", false);
+  entry.AutostartEnabled = Boolean(file.get(), "X-GNOME-Autostart-enabled", true);
+  gsize count = 0;
+  if (gchar** actions = g_key_file_get_string_list(file.get(), kGroup, "Actions", &count, nullptr)) {
+    for (gsize i = 0; i < count; ++i)
+      if (actions[i][0] != '\0') entry.Actions.emplace_back(actions[i]);
+    g_strfreev(actions);
+  }
   return entry;
 }
 
 std::optional<DesktopEntry> ReadDesktopEntry(const std::string& path, const std::string& language) {
-  // Only a regular file: a pipe of that name would block the dock.
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) > kMaxEntryBytes)
-    return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text;
-  char chunk[16384];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-    text.append(chunk, static_cast<std::size_t>(in.gcount()));
-    if (text.size() > kMaxEntryBytes) return std::nullopt;
-  }
-  return ParseDesktopEntry(text, language);
+  const std::optional<std::string> text = ReadBoundedFile(path, kMaxDesktopEntryBytes);
+  if (!text) return std::nullopt;
+  return ParseDesktopEntry(*text, language);
 }
 
 std::string MessagesLanguage() {

@@ -1,9 +1,13 @@
 #pragma once
-// What the dock reads of a desktop entry (a "*.desktop" file): its type, its name in the
-// user's language and its icon.
+// The one reader of desktop entries ("*.desktop" files) for every use: a button's hint and
+// picture, the windows of its application, the dock's autostart entry. It reads the file as
+// the desktop's own launcher does (GLib's key-file parser, the launcher's Exec quoting), so
+// that what the dock shows and pairs is what a click starts.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -11,18 +15,43 @@ struct DesktopEntry {
   std::string Type;  // "Application", "Link", "Directory", …
   std::string Name;  // the localized name, else the plain one
   std::string Icon;  // an icon name or an absolute path; empty when none
+  std::string Exec;  // the Exec value, its string escapes decoded
+  // What Exec starts when no items are given: the program and its arguments, field codes
+  // left out and "%%" a percent sign; empty when Exec is missing or its quoting is broken.
+  std::vector<std::string> ExecArgs;
+  std::string ExecProgram;     // the base name of that program, past an `env` and its settings
+  std::string StartupWMClass;  // the class of the application's windows; empty when none
+  std::string TryExec;
+  bool NoDisplay = false;
+  bool Hidden = false;
+  bool AutostartEnabled = true;      // X-GNOME-Autostart-enabled
+  std::vector<std::string> Actions;  // the names of the entry's actions
 };
 
-// The group [Desktop Entry] of the text. A localized key (Name[de_DE]) is taken for the
-// language in the order lang_COUNTRY@MODIFIER, lang_COUNTRY, lang@MODIFIER, lang, then the
-// plain key; `language` is a locale name such as "de_DE.UTF-8@euro" (its encoding is
-// ignored). Escapes (\s \n \t \r \\) are decoded. None when the text has no such group or
-// the group names no Type.
+// The largest entry read; real ones are a few kilobytes.
+constexpr std::size_t kMaxDesktopEntryBytes = 1 << 20;
+
+// The group [Desktop Entry] of the text, which must be the file's first group; a group or key
+// given twice counts as the desktop reads it (the groups merged, the last value of a key).
+// A localized key (Name[de_DE]) is taken for `language` in the order lang_COUNTRY@MODIFIER,
+// lang_COUNTRY, lang@MODIFIER, lang, then the plain key; `language` is a locale name such as
+// "de_DE.UTF-8@euro"; empty means none. Escapes (\s \n \t \r \\) are decoded, surrounding
+// blanks of Type, Icon, StartupWMClass and TryExec dropped. None when the text is no key
+// file (a line that is no group, key or comment), its first group is another, or it names no
+// Type.
 std::optional<DesktopEntry> ParseDesktopEntry(std::string_view text, const std::string& language);
 
-// The file read and parsed as above; none for a file that cannot be read, is larger than
-// 1 MiB or is no desktop entry.
+// The file read (a regular file of at most kMaxDesktopEntryBytes) and parsed as above; none
+// otherwise.
 std::optional<DesktopEntry> ReadDesktopEntry(const std::string& path, const std::string& language);
+
+// The program and arguments of an Exec value (its string escapes decoded) as the desktop's
+// launcher starts it with no items; none when the quoting is broken or nothing is left.
+std::optional<std::vector<std::string>> ExecCommandLine(const std::string& exec);
+
+// The base name of the program of such a command line: its first word, past an `env` with
+// its options and NAME=VALUE settings; empty when there is none.
+std::string ExecProgramBaseName(const std::vector<std::string>& args);
 
 // The user's language for messages: LC_ALL, else LC_MESSAGES, else LANG; empty when unset.
 std::string MessagesLanguage();

@@ -40,6 +40,22 @@ std::uint64_t PathHash(const std::string& text) {
   return hash;
 }
 
+// The holder's process id as text, for the "already running" message of a later start.
+void WriteHolder(int fd) {
+  char text[24];
+  const int n = std::snprintf(text, sizeof text, "%d\n", static_cast<int>(::getpid()));
+  if (::ftruncate(fd, 0) == 0) (void)!::pwrite(fd, text, static_cast<std::size_t>(n), 0);
+}
+
+pid_t ReadHolder(int fd) {
+  char text[24] = {};
+  const ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
+  if (n <= 0) return 0;
+  char* end = nullptr;
+  const long pid = std::strtol(text, &end, 10);
+  return pid > 0 && pid <= INT_MAX && (*end == '\n' || *end == '\0') ? static_cast<pid_t>(pid) : 0;
+}
+
 }  // namespace
 
 InstanceLock::~InstanceLock() {
@@ -84,18 +100,20 @@ InstanceLock InstanceLock::TakeFile(const std::string& file) {
   // The holder may end between the two calls: then the lock is tried again.
   for (int attempt = 0; attempt < 3; ++attempt) {
     struct flock want = WholeFile(F_WRLCK);
-    if (::fcntl(fd, F_SETLK, &want) == 0) {
+    if (::fcntl(fd, F_OFD_SETLK, &want) == 0) {
+      WriteHolder(fd);
       lock.fd_ = fd;
       lock.state_ = State::Taken;
       return lock;
     }
     if (errno != EACCES && errno != EAGAIN) break;
     struct flock probe = WholeFile(F_WRLCK);
-    if (::fcntl(fd, F_GETLK, &probe) != 0) break;
+    if (::fcntl(fd, F_OFD_GETLK, &probe) != 0) break;
     if (probe.l_type == F_UNLCK) continue;
+    // A lock of an open file tells no process (-1): the holder wrote its own in the file.
+    lock.holder_ = probe.l_pid > 0 ? probe.l_pid : ReadHolder(fd);
     ::close(fd);
     lock.state_ = State::Held;
-    lock.holder_ = probe.l_pid;
     return lock;
   }
   lock.error_ = std::strerror(errno);

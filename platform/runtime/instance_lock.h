@@ -2,11 +2,14 @@
 // One running dock per settings folder. Two docks on the same folder would show two windows
 // on top of each other, and each would write config.ini as it ends over the other's edits.
 //
-// The lock is an advisory record lock (fcntl) on a lock file: "dock.lock" in the settings
-// folder when the folder may be written, otherwise a file in the user's runtime folder
-// ($XDG_RUNTIME_DIR) named by the folder's real path. Such a lock belongs to the process and
-// dies with it, so a dock that crashed or was killed blocks no later start; the lock file
-// itself stays. The descriptor is closed on exec, so programs the dock starts never hold it.
+// The lock is an advisory lock of the open file (fcntl F_OFD_SETLK) on a lock file:
+// "dock.lock" in the settings folder when the folder may be written, otherwise a file in the
+// user's runtime folder ($XDG_RUNTIME_DIR) named by the folder's real path. It belongs to the
+// one descriptor the dock keeps open, not to the process: a process lock would end when any
+// part of the dock (a file dialog looking at the folder) opened and closed the same file. It
+// dies with the process, so a dock that crashed or was killed blocks no later start; the lock
+// file itself stays and holds the holder's process id. The descriptor is closed on exec, so
+// programs the dock starts never hold it.
 #include <sys/types.h>
 
 #include <string>

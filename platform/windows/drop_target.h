@@ -10,7 +10,8 @@
 namespace platform {
 
 // What is dragged: local files and folders as absolute paths, other addresses as they are
-// ("https://…"); empty for data that names no file or address (plain text).
+// ("https://…", a file of another host as "file://host/…"); empty for data that names no
+// file or address (plain text). Relative references are left out.
 struct DropData {
   std::vector<std::string> Items;
   bool Control = false;  // Ctrl was held

@@ -102,11 +102,15 @@ std::vector<std::string> ApplicationFolders() {
   return out;
 }
 
-// The desktop entry a "*.desktop" item names: the file itself, or for a bare name that is
-// no file here, the installed entry of that name.
+// The desktop entry a "*.desktop" item names: for a path, the file itself; for a bare name,
+// the installed entry of that name. A bare name never means a file of the working folder:
+// the dock may have been started anywhere (a downloads folder), and the drops write bare
+// names for installed entries.
 std::optional<std::string> FindEntry(const std::string& item) {
-  if (IsRegularFile(item)) return Absolute(item);
-  if (item.find('/') != std::string::npos) return std::nullopt;
+  if (item.find('/') != std::string::npos) {
+    if (IsRegularFile(item)) return Absolute(item);
+    return std::nullopt;
+  }
   for (const std::string& folder : ApplicationFolders())
     if (IsRegularFile(folder + item)) return folder + item;
   return std::nullopt;
@@ -124,9 +128,9 @@ std::optional<ShellCommand> PlanShellOpen(const std::string& item, const std::st
     if (const auto entry = FindEntry(item)) return ShellCommand{kEntryLauncher, {"launch", *entry}};
     return std::nullopt;
   }
-  if (Exists(item)) {
-    // A path without a slash names a file in the current folder, not one in PATH.
-    if (IsExecutableFile(item)) return ShellCommand{hasSlash ? item : Absolute(item), {}};
+  // A bare name is a program on PATH (or an address), never a file of the working folder.
+  if (hasSlash && Exists(item)) {
+    if (IsExecutableFile(item)) return ShellCommand{item, {}};
     return ShellCommand{opener, {item[0] == '-' ? Absolute(item) : item}};
   }
   if (!hasSlash && item[0] != '-') {

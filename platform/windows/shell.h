@@ -19,16 +19,17 @@ struct ShellCommand {
 //   `gio launch <absolute path>`, which starts the application it describes (or nothing,
 //   for an entry that is malformed, not an application or names a missing program); a
 //   "*.desktop" item that names no entry opens nothing;
-// - an existing executable file (or, for a bare name without a slash, an executable found
-//   in PATH) is started with no arguments;
-// - any other existing file or folder, or an address ("scheme:..."), goes to the desktop's
-//   default handler `opener` as its one argument (an item that begins with '-' as an
-//   absolute path, so that it cannot be read as an option);
+// - an existing executable file named by a path (with a '/'), or for a bare name an
+//   executable found in PATH, is started with no arguments;
+// - any other existing file or folder named by a path, or an address ("scheme:..."), goes to
+//   the desktop's default handler `opener` as its one argument (an item that begins with '-'
+//   as an absolute path, so that it cannot be read as an option);
+// - a bare name (no '/') is never looked up in the working folder;
 // - anything else (empty, missing, an option-like text that names nothing) opens nothing.
 std::optional<ShellCommand> PlanShellOpen(const std::string& item, const std::string& opener = "xdg-open");
 
-// The desktop entry a "*.desktop" command names: the file itself (made absolute), or for a
-// bare name that is no file here, the first entry of that name in the applications/ folders.
+// The desktop entry a "*.desktop" command names: for a path, the file itself (made
+// absolute); for a bare name, the first entry of that name in the applications/ folders.
 std::optional<std::string> FindDesktopEntry(const std::string& item);
 
 // How `command` opens `items` (absolute paths or addresses) when it starts an application:

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real executable's command line with no display to connect to: --help and
 # --print-config-folder, the start errors (no display, a display that refuses, an unknown
-# option) and --autostart on, off and alone, from a folder whose path holds a blank.
+# option) and --autostart on, off and alone, from a folder whose path holds a blank; an entry
+# that is a pipe; a path with '%'.
 #   command_line.sh <dock executable>
 set -euo pipefail
 exe=$1
@@ -89,6 +90,22 @@ expect 0 "autostart: on ($entry starts $dock)" "" XDG_CONFIG_HOME="$conf" -- --a
 # An entry the desktop's settings turned off.
 sed -i 's/^X-GNOME-Autostart-enabled=true$/X-GNOME-Autostart-enabled=false/' "$entry"
 expect 0 "autostart: off ($entry is turned off in the desktop's settings)" "" XDG_CONFIG_HOME="$conf" -- --autostart
+# An entry that is a pipe: read at once (not waited on), and someone else's.
+rm -f "$entry"
+mkfifo "$entry"
+status=0
+timeout 20 "${base_env[@]}" XDG_CONFIG_HOME="$conf" "$dock" --autostart >"$work/out" 2>&1 </dev/null || status=$?
+[ "$status" = 0 ] || fail "--autostart with a pipe as the entry: status $status ($(cat "$work/out"))"
+[ "$(cat "$work/out")" = "autostart: off ($entry belongs to another program)" ] || fail "--autostart with a pipe: $(cat "$work/out")"
+rm -f "$entry"
+# A path the desktop cannot start from an entry ('%'): refused, nothing written.
+mkdir "$work/100%"
+cp "$exe" "$work/100%/dock"
+dock="$work/100%/dock"
+expect 1 "" "dock: the desktop cannot start a program whose path holds '%' from an entry: $dock" \
+  XDG_CONFIG_HOME="$conf" -- --autostart on
+[ ! -e "$entry" ] || fail "--autostart on wrote an entry for a path with '%'"
+dock="$work/my apps/dock"
 # A configuration home that cannot be made.
 : >"$work/not-a-folder"
 expect 1 "" "dock: cannot make $work/not-a-folder/autostart*" XDG_CONFIG_HOME="$work/not-a-folder" -- --autostart on

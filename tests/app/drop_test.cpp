@@ -38,6 +38,13 @@ class DropTest : public LauncherFixture {
     std::ofstream(d + "elsewhere/other.desktop") << kEntry;
     std::ofstream(d + "elsewhere/link.desktop") << "[Desktop Entry]\nType=Link\nName=L\nURL=https://example.org/\n";
     std::ofstream(d + "notes.txt") << "notes";
+    // Names config.ini cannot keep (a line break is read back as a blank), beside the file
+    // such a name would become.
+    std::ofstream(d + "notes\n.txt") << "notes";
+    std::ofstream(d + "notes\r.txt") << "notes";
+    std::ofstream(d + "notes .txt") << "#!/bin/sh\n";
+    ::chmod((d + "notes .txt").c_str(), 0755);
+    std::ofstream(d + "elsewhere/line\nbreak.desktop") << kEntry;
     std::ofstream(d + "app.sh") << "#!/bin/sh\n";
     ::chmod((d + "app.sh").c_str(), 0755);
     for (int i = 0; i < ButtonCount; ++i) WritePicture(d + "picture/b" + std::to_string(i) + ".png", 100, 100);
@@ -98,6 +105,13 @@ TEST_F(DropTest, EachKindOfDropChangesTheRecordAndTheFileOrStartsTheApplication)
       {"a file on a button that opens a file", 2, {d + "app.sh"}, false, false, "@notes.txt", "Hint 2", {}},
       {"a missing file", 3, {d + "gone.txt"}, false, false, "", "Hint 3", {}},
       {"a relative path", 0, {"notes.txt"}, false, false, "@app.sh", "Hint 0", {}},
+      {"another host's file", 3, {"file://otherhost/x"}, false, false, "", "Hint 3", {}},
+      {"another host's file with one of ours on an entry", 1, {notes, "file://otherhost/x"}, false, false, "viewer.desktop",
+       "Hint 1", {}},
+      {"a name with a line feed", 3, {d + "notes\n.txt"}, false, false, "", "Hint 3", {}},
+      {"a name with a carriage return", 3, {d + "notes\r.txt"}, false, false, "", "Hint 3", {}},
+      {"an entry whose path has a line feed", 3, {d + "elsewhere/line\nbreak.desktop"}, false, false, "", "Hint 3",
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -98,6 +98,30 @@ TEST_F(RunningIndicatorsTest, MarksFollowTheWindowManagersList) {
   End();
 }
 
+// A button's desktop entry is read when the commands are set, not at each change of the
+// window list: a list that changes with every window opened would read it again each time.
+TEST_F(RunningIndicatorsTest, EntriesAreReadWhenTheCommandsChangeOnly) {
+  dir_.Write("notes.desktop", "[Desktop Entry]\nType=Application\nExec=true\nStartupWMClass=First\n");
+  dir_.Write("config.ini", "[button0]\nCommand=" + dir_.file("notes.desktop") + "\n");
+  TForm1* f = StartAndShow();
+  indicators_ = f->FIndicators.get();
+  ASSERT_NE(indicators_, nullptr);
+  SetWindows(std::vector<TManagedWindow>{Win(1, "first")});
+  EXPECT_TRUE(indicators_->Running(0));
+  dir_.Write("notes.desktop", "[Desktop Entry]\nType=Application\nExec=true\nStartupWMClass=Second\n");
+  SetWindows(std::vector<TManagedWindow>{Win(1, "first"), Win(2, "second")});
+  SetWindows(std::vector<TManagedWindow>{Win(2, "second")});
+  EXPECT_FALSE(indicators_->Running(0)) << "the entry was read again at a change of the list";
+  SetWindows(std::vector<TManagedWindow>{Win(1, "first")});
+  EXPECT_TRUE(indicators_->Running(0));
+  // The settings change (the editor's "Ok", a drop): now the entry is read again.
+  indicators_->CommandsChanged();
+  EXPECT_FALSE(indicators_->Running(0));
+  SetWindows(std::vector<TManagedWindow>{Win(2, "second")});
+  EXPECT_TRUE(indicators_->Running(0));
+  End();
+}
+
 TEST_F(RunningIndicatorsTest, AClickBlinksUntilTheStartedProgramsWindowAppears) {
   TForm1* f = StartWithCommands();
   SetWindows(std::vector<TManagedWindow>{});

@@ -327,6 +327,8 @@ TEST(SettingsEditorNames, AChosenFileIsKeptOnlyUnderAPlainNameInThePictureFolder
       {"/home/u/new.png", "new.png", true}, {"new.png", "new.png", true},  {"/home/u/...", "...", true},
       {"/home/u/..", "..", false},          {"/home/u/.", ".", false},     {"/home/u/", "", false},
       {"..", "..", false},                  {"/", "", false},
+      // config.ini keeps one line a value: a line break would come back as another name.
+      {"/home/u/new\n.png", "new\n.png", false}, {"/home/u/new\r.png", "new\r.png", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);

@@ -80,6 +80,12 @@ TEST(WindowMatching, RulesTable) {
       {"an earlier rule wins over an earlier button", {Executable("xterm"), Started({4242}, Executable("xterm"))},
        Window("xterm", "XTerm", "", 4242, 4242), 1, "started by the button"},
       {"a button with nothing to go by", {TButtonIdentity{}}, Window("", ""), -1, ""},
+      // The entry's keys are three rules, each tried over all buttons: what an entry says of
+      // its windows beats a guess from another button's names, whatever the buttons' order.
+      {"a later entry's StartupWMClass before an earlier entry's file name", {Entry("term"), Entry("other", "Term")},
+       Window("term", "Term"), 1, "entry StartupWMClass"},
+      {"a later entry's file name before an earlier entry's Exec program", {Entry("launcher", "", "term"), Entry("term")},
+       Window("term", "Term"), 1, "entry file name"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -111,9 +117,15 @@ TEST(WindowMatching, EveryWindowIsPlacedOnItsOwn) {
 TEST(WindowMatching, IdentityOfCommands) {
   testing_support::TempFolder dir;
   dir.Write("org.example.Notes.desktop",
-            "# comment\n[Desktop Entry]\nName=Notes\nExec[de]=wrong\nExec=env LANG=C GDK_BACKEND=x11 \"/opt/My Notes/notes-bin\" %U\n"
+            "# comment\n[Desktop Entry]\nType=Application\nName=Notes\nExec[de]=wrong\nExec=env LANG=C GDK_BACKEND=x11 \"/opt/My Notes/notes-bin\" %U\n"
             "StartupWMClass = NotesMain\n[Desktop Action new]\nExec=other\nStartupWMClass=Other\n");
-  dir.Write("plain.desktop", "[Desktop Entry]\nExec=/usr/bin/plain-bin --x\n");
+  dir.Write("plain.desktop", "[Desktop Entry]\nType=Application\nExec=/usr/bin/plain-bin --x\n");
+  // Too large to be read: its keys are not looked at (the dock would read it at every change).
+  dir.Write("big.desktop", "[Desktop Entry]\nType=Application\nExec=big-bin\nStartupWMClass=Big\n" +
+                               std::string(2 << 20, '#'));
+  // One reader: a repeated key counts as the desktop reads it (the last), "%%" is a percent sign.
+  dir.Write("percent.desktop",
+            "[Desktop Entry]\nType=Application\nExec=first\nExec=/opt/my%%tool %U\nStartupWMClass=A\nStartupWMClass=B\n");
   dir.Write("no-group.desktop", "Exec=x\n");
   dir.Write("tool", "#!/bin/sh\n");
   ::chmod(dir.file("tool").c_str(), 0755);
@@ -129,6 +141,13 @@ TEST(WindowMatching, IdentityOfCommands) {
   EXPECT_EQ(plain.EntryName, "plain");
   EXPECT_EQ(plain.StartupWMClass, "");
   EXPECT_EQ(plain.EntryExec, "plain-bin");
+
+  const TButtonIdentity big = IdentityOfCommand(dir.file("big.desktop"));
+  EXPECT_EQ(big.EntryName, "big");
+  EXPECT_EQ(big.StartupWMClass + big.EntryExec, "");
+  const TButtonIdentity percent = IdentityOfCommand(dir.file("percent.desktop"));
+  EXPECT_EQ(percent.StartupWMClass, "B");
+  EXPECT_EQ(percent.EntryExec, "my%tool");
 
   // An entry without its group still names itself by its file.
   const TButtonIdentity noGroup = IdentityOfCommand(dir.file("no-group.desktop"));

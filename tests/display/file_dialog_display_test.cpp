@@ -2,7 +2,8 @@
 // Return chooses it (a name without extension gets DefaultExt, several quoted names give
 // several files), Escape and the program's own Close choose nothing, our queue keeps being
 // served while the dialog is open, the preview shows the typed picture scaled to fit, and
-// ending the session is not held up by an open dialog.
+// ending the session is not held up by an open dialog; a dialog that looks at the settings
+// folder leaves the one-dock lock in place.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +14,13 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "platform/components/open_picture_dialog.h"
+#include "platform/runtime/instance_lock.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/png_encoder.h"
 #include "platform/windows/file_dialogs.h"
@@ -252,6 +259,48 @@ TEST_F(FileDialogDisplayTest, ThePreviewShowsTheTypedPictureScaledToFit) {
   EXPECT_LE(width, 220);
   EXPECT_NEAR(height, width / 2, 1);
   EXPECT_EQ(count, width * height);
+}
+
+// Whether another process could lock `file` now, as a second dock would try.
+bool AnotherProcessCouldLock(const std::string& file) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+    struct flock lock{};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    ::_exit(fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The dialog guesses the type of every file of the folder it shows, the lock file too, by
+// opening and closing it: the dock's lock outlives that.
+TEST_F(FileDialogDisplayTest, ShowingTheSettingsFolderKeepsTheLock) {
+  testing_support::TempFolder runtime;
+  const InstanceLock lock = LockSettingsFolder(folder_.path(), runtime.path());
+  ASSERT_EQ(lock.state(), InstanceLock::State::Taken) << lock.Error();
+  ASSERT_FALSE(AnotherProcessCouldLock(lock.File()));
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, lock.File().c_str(), IN_CLOSE_NOWRITE), 0);
+  bool looked = false, lockedWhileOpen = true;
+  OpenAndThen([&](const std::string&, int call) {
+    alignas(struct inotify_event) char events[4096];
+    if (::read(watch, events, sizeof events) > 0) looked = true;
+    // Until the dialog has opened and closed the lock file, or some 6 s.
+    if (!looked && call < 200) return false;
+    lockedWhileOpen = !AnotherProcessCouldLock(lock.File());
+    RunTool("xdotool key Escape");
+    return true;
+  });
+  ::close(watch);
+  EXPECT_FALSE(executed_);
+  if (!looked) GTEST_SKIP() << "this toolkit's dialog never opened the lock file";
+  EXPECT_TRUE(lockedWhileOpen) << "the dialog's look at dock.lock ended the lock";
+  EXPECT_FALSE(AnotherProcessCouldLock(lock.File())) << "the lock is gone after the dialog";
 }
 
 TEST(FileDialogEndingTest, AnOpenDialogDoesNotHoldUpTheEndOfTheSession) {

@@ -2,9 +2,13 @@
 // entry it is, and that writing it replaces the file whole.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -66,14 +70,14 @@ TEST(AutostartEntryTest, TheEntryIsTheDocksWhenItStartsAProgramOfItsName) {
   } cases[] = {
       {"no entry", nullptr, State::Off, ""},
       {"the dock's own", "[Desktop Entry]\nType=Application\nExec=\"/home/a b/dock\"\n", State::On, "/home/a b/dock"},
-      {"another copy of the dock", "[Desktop Entry]\nExec=/usr/bin/dock\n", State::On, "/usr/bin/dock"},
-      {"turned off by Hidden", "[Desktop Entry]\nExec=/usr/bin/dock\nHidden=true\n", State::Disabled, "/usr/bin/dock"},
-      {"turned off by the session's switch", "[Desktop Entry]\nExec=/usr/bin/dock\nX-GNOME-Autostart-enabled=false\n",
+      {"another copy of the dock", "[Desktop Entry]\nType=Application\nExec=/usr/bin/dock\n", State::On, "/usr/bin/dock"},
+      {"turned off by Hidden", "[Desktop Entry]\nType=Application\nExec=/usr/bin/dock\nHidden=true\n", State::Disabled, "/usr/bin/dock"},
+      {"turned off by the session's switch", "[Desktop Entry]\nType=Application\nExec=/usr/bin/dock\nX-GNOME-Autostart-enabled=false\n",
        State::Disabled, "/usr/bin/dock"},
-      {"another program's", "[Desktop Entry]\nExec=/usr/bin/docker-helper --start\n", State::Foreign,
+      {"another program's", "[Desktop Entry]\nType=Application\nExec=/usr/bin/docker-helper --start\n", State::Foreign,
        "/usr/bin/docker-helper"},
       {"an Exec in another group only", "[Desktop Action x]\nExec=/usr/bin/dock\n", State::Foreign, ""},
-      {"broken quoting", "[Desktop Entry]\nExec=\"/usr/bin/dock\n", State::Foreign, ""},
+      {"broken quoting", "[Desktop Entry]\nType=Application\nExec=\"/usr/bin/dock\n", State::Foreign, ""},
       {"no entry text at all", "\x01\x02 garbage", State::Foreign, ""},
   };
   for (const auto& c : cases) {
@@ -84,6 +88,50 @@ TEST(AutostartEntryTest, TheEntryIsTheDocksWhenItStartsAProgramOfItsName) {
     EXPECT_EQ(status.state, c.state);
     EXPECT_EQ(status.Program, c.program);
   }
+}
+
+// An entry that is no regular file is read at once and is someone else's: a pipe would
+// block `dock --autostart` for good, a link to an endless device fill the memory.
+TEST(AutostartEntryTest, APipeOfThatNameIsAnotherProgramsAndReadAtOnce) {
+  TempFolder dir;
+  const std::string entry = dir.file("dock.desktop");
+  ASSERT_EQ(::mkfifo(entry.c_str(), 0600), 0);
+  auto read = std::async(std::launch::async, [&] { return ReadAutostartEntry(entry, "dock"); });
+  if (read.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+    ADD_FAILURE() << "the pipe blocked the reader";
+    // Let the blocked reader end: a writer that writes nothing and goes.
+    ::close(::open(entry.c_str(), O_WRONLY));
+  }
+  const AutostartStatus status = read.get();
+  EXPECT_EQ(status.state, State::Foreign);
+  EXPECT_EQ(status.Program, "");
+}
+
+TEST(AutostartEntryTest, ADeviceOrAnEntryTooLargeIsAnotherPrograms) {
+  TempFolder dir;
+  const std::string entry = dir.file("dock.desktop");
+  std::filesystem::create_symlink("/dev/zero", entry);
+  EXPECT_EQ(ReadAutostartEntry(entry, "dock").state, State::Foreign);
+  std::filesystem::remove(entry);
+  dir.Write("dock.desktop", "[Desktop Entry]\nType=Application\nExec=/usr/bin/dock\n#");
+  ASSERT_EQ(::truncate(entry.c_str(), off_t{1} << 30), 0);  // sparse: nothing on the disk
+  EXPECT_EQ(ReadAutostartEntry(entry, "dock").state, State::Foreign);
+}
+
+// The desktop's launcher looks for the program before it undoes "%%": for a path with '%'
+// the entry would never start. Nothing is written, and the reason is told.
+TEST(AutostartEntryTest, APathTheDesktopCannotStartIsRefused) {
+  TempFolder home;
+  const std::string entry = home.file("conf/autostart/dock.desktop");
+  std::string error;
+  EXPECT_FALSE(WriteAutostartEntry(entry, "/opt/100%/dock", error));
+  EXPECT_NE(error.find("/opt/100%/dock"), std::string::npos) << error;
+  EXPECT_NE(error.find("'%'"), std::string::npos) << error;
+  EXPECT_FALSE(std::filesystem::exists(entry));
+  // An entry already there stays as it was.
+  ASSERT_TRUE(WriteAutostartEntry(entry, "/usr/bin/dock", error)) << error;
+  EXPECT_FALSE(WriteAutostartEntry(entry, "/opt/100%/dock", error));
+  EXPECT_EQ(home.Read("conf/autostart/dock.desktop"), AutostartEntryText("/usr/bin/dock"));
 }
 
 TEST(AutostartEntryTest, WritingReplacesTheFileWholeAndMakesTheFolder) {
@@ -100,7 +148,7 @@ TEST(AutostartEntryTest, WritingReplacesTheFileWholeAndMakesTheFolder) {
     EXPECT_EQ(text.find(desktopOnly), std::string::npos) << desktopOnly;
 
   // A foreign file of that name is replaced, and nothing but the entry is left behind.
-  home.Write("conf/autostart/dock.desktop", "[Desktop Entry]\nExec=/usr/bin/other\n");
+  home.Write("conf/autostart/dock.desktop", "[Desktop Entry]\nType=Application\nExec=/usr/bin/other\n");
   ASSERT_TRUE(WriteAutostartEntry(entry, "/usr/bin/dock", error)) << error;
   EXPECT_EQ(ReadAutostartEntry(entry, "dock").Program, "/usr/bin/dock");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.file("conf/autostart")),

@@ -92,6 +92,50 @@ TEST(IconTheme, FindsTheBestFileInTheThemeItsParentsHicolorAndLooseFolders) {
   }
 }
 
+// A theme anyone can put in ~/.icons names its own folders: none may lead out of it.
+TEST(IconTheme, FolderNamesThatLeadOutOfTheThemeAreIgnored) {
+  IconThemeTree tree;
+  const std::string abs = tree.dir.path() + "abs";
+  tree.Index("home/.icons/Evil", "[Icon Theme]\nDirectories=../../../outside,../../.icons/Evil/up," + abs +
+                                     ",apps\n[../../../outside]\nSize=48\n[../../.icons/Evil/up]\nSize=48\n[" + abs +
+                                     "]\nSize=48\n[apps]\nSize=48\n");
+  for (const char* f : {"outside/secret.png", "home/.icons/Evil/up/up.png", "abs/absolute.png", "home/.icons/Evil/apps/own.png"})
+    tree.Touch(f);
+  for (const char* icon : {"secret", "up", "absolute"}) {
+    SCOPED_TRACE(icon);
+    EXPECT_EQ(FindIconFile(icon, 48, "Evil", tree.places), std::nullopt);
+  }
+  EXPECT_EQ(FindIconFile("own", 48, "Evil", tree.places), tree.dir.path() + "home/.icons/Evil/apps/own.png");
+}
+
+// A theme is read once and kept while the same theme is asked for; an index.theme too
+// large, or folders past the first 2000, are not looked at.
+TEST(IconTheme, ThemesAreReadOnceAndBounded) {
+  IconThemeTree tree;
+  ForgetIconThemes();
+  ASSERT_TRUE(FindIconFile("sizes", 48, "Mine", tree.places));
+  tree.Index("data/icons/Mine", "[Icon Theme]\nDirectories=\n");
+  EXPECT_EQ(FindIconFile("sizes", 48, "Mine", tree.places), tree.dir.path() + "data/icons/Mine/48x48/apps/sizes.png")
+      << "the theme was read again";
+  // Another theme asked for (the desktop's theme changed): the next lookup reads it anew.
+  FindIconFile("sizes", 48, "hicolor", tree.places);
+  EXPECT_EQ(FindIconFile("sizes", 48, "Mine", tree.places), std::nullopt);
+
+  tree.Index("data/icons/Big", "[Icon Theme]\nDirectories=48\n[48]\nSize=48\n" + std::string(512 << 10, '#') + "\n");
+  tree.Touch("data/icons/Big/48/fallback.png");
+  EXPECT_EQ(FindIconFile("fallback", 48, "Big", tree.places), tree.dir.path() + "data/icons/hicolor/32x32/apps/fallback.png");
+
+  std::string many = "[Icon Theme]\nDirectories=";
+  for (int i = 0; i < 2500; ++i) many += "d" + std::to_string(i) + ",";
+  many += "\n";
+  for (int i = 0; i < 2500; ++i) many += "[d" + std::to_string(i) + "]\nSize=48\n";
+  tree.Index("data/icons/Many", many);
+  tree.Touch("data/icons/Many/d10/early.png");
+  tree.Touch("data/icons/Many/d2400/late.png");
+  EXPECT_EQ(FindIconFile("early", 48, "Many", tree.places), tree.dir.path() + "data/icons/Many/d10/early.png");
+  EXPECT_EQ(FindIconFile("late", 48, "Many", tree.places), std::nullopt);
+}
+
 TEST(IconTheme, DefaultPlacesFollowTheUsersFolders) {
   const char* home = getenv("HOME");
   const char* dataHome = getenv("XDG_DATA_HOME");

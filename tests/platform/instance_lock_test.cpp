@@ -41,7 +41,17 @@ class OtherProcess {
       struct flock lock{};
       lock.l_type = F_WRLCK;
       lock.l_whence = SEEK_SET;
-      const char ok = fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0 ? 1 : 0;
+      const char ok = fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 1 : 0;
+      if (ok) {
+        // Its process id as the dock writes it, digit by digit (no allocation after fork).
+        char digits[16];
+        int n = 0;
+        for (unsigned v = static_cast<unsigned>(::getpid()); v != 0; v /= 10) digits[n++] = static_cast<char>('0' + v % 10);
+        char text[17];
+        for (int i = 0; i < n; ++i) text[i] = digits[n - 1 - i];
+        text[n] = '\n';
+        (void)!::pwrite(fd, text, static_cast<std::size_t>(n + 1), 0);
+      }
       (void)!::write(ready[1], &ok, 1);
       for (;;) ::pause();
     }
@@ -119,6 +129,24 @@ TEST(InstanceLockTest, TakenHeldOrLeftByADeadProcessPerSettingsFolder) {
       EXPECT_FALSE(second.Held());
     }
   }
+}
+
+// Parts of the dock may open the lock file for a look of their own (a file dialog showing
+// the settings folder guesses each file's type); closing that descriptor keeps the lock.
+TEST(InstanceLockTest, OpeningAndClosingTheLockFileKeepsTheLock) {
+  TempFolder runtime, settings;
+  const InstanceLock lock = LockSettingsFolder(settings.path(), runtime.path());
+  ASSERT_EQ(lock.state(), State::Taken) << lock.Error();
+  const int look = ::open(lock.File().c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(look, 0);
+  char head[16];
+  (void)!::read(look, head, sizeof head);
+  ::close(look);
+  OtherProcess second(lock.File());
+  EXPECT_FALSE(second.Held());
+  const InstanceLock again = LockSettingsFolder(settings.path(), runtime.path());
+  EXPECT_EQ(again.state(), State::Held);
+  EXPECT_EQ(again.Holder(), ::getpid());
 }
 
 TEST(InstanceLockTest, DocksOnOtherFoldersRunSideBySide) {

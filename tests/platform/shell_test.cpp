@@ -90,18 +90,30 @@ TEST(ShellPlanTest, ItemsThatNameNothingOpenNothing) {
   }
 }
 
-TEST(ShellPlanTest, BareNamesAreFoundInPathAndLeadingDashFilesAreMadeAbsolute) {
+TEST(ShellPlanTest, BareNamesAreFoundInPathOnlyAndLeadingDashFilesAreMadeAbsolute) {
   TempFolder dir;
   dir.Write("-rf", "x");
   MakeExecutable(dir, "-tool", "#!/bin/sh\n");
+  dir.Write("notes.txt", "x");
+  // A program of the same name as one on PATH, in the folder the dock was started from.
+  MakeExecutable(dir, "sh", "#!/bin/sh\n");
   CurrentFolder here(dir.path());
   const std::string cwd = std::filesystem::current_path().string() + "/";
-  EXPECT_EQ(PlanShellOpen("-rf", "OPEN"), (ShellCommand{"OPEN", {cwd + "-rf"}}));
-  EXPECT_EQ(PlanShellOpen("-tool", "OPEN"), (ShellCommand{cwd + "-tool", {}}));
+  std::filesystem::create_directory(dir.file("-d"));
+  dir.Write("-d/x", "x");
+  EXPECT_EQ(PlanShellOpen("./-rf", "OPEN"), (ShellCommand{"OPEN", {"./-rf"}}));
+  EXPECT_EQ(PlanShellOpen("-d/x", "OPEN"), (ShellCommand{"OPEN", {cwd + "-d/x"}}));
+  EXPECT_EQ(PlanShellOpen("./-tool", "OPEN"), (ShellCommand{"./-tool", {}}));
+  // Bare names never mean the working folder's files.
+  for (const char* bare : {"-rf", "-tool", "notes.txt"}) {
+    SCOPED_TRACE(bare);
+    EXPECT_EQ(PlanShellOpen(bare, "OPEN"), std::nullopt);
+  }
   const auto sh = PlanShellOpen("sh", "OPEN");
   ASSERT_TRUE(sh.has_value());
   EXPECT_EQ(sh->Program.front(), '/');
   EXPECT_EQ(std::filesystem::path(sh->Program).filename(), "sh");
+  EXPECT_NE(sh->Program, cwd + "sh");
   EXPECT_EQ(access(sh->Program.c_str(), X_OK), 0);
   EXPECT_TRUE(sh->Args.empty());
 }
@@ -176,6 +188,7 @@ TEST(DesktopEntryPlanTest, EntriesByPathOrInstalledNameGoToTheEntryLauncher) {
   dir.Write("user/applications/both.desktop", kEntryHead);
   dir.Write("sys/applications/both.desktop", kEntryHead);
   dir.Write("sys/applications/system.desktop", kEntryHead);
+  dir.Write("system.desktop", kEntryHead);  // beside the installed one, in the working folder
   testing_support::EnvironmentVariable dataHome("XDG_DATA_HOME", dir.file("user"));
   testing_support::EnvironmentVariable dataDirs("XDG_DATA_DIRS", dir.file("data") + ":" + dir.file("sys") + "/");
   CurrentFolder here(dir.path());
@@ -187,7 +200,9 @@ TEST(DesktopEntryPlanTest, EntriesByPathOrInstalledNameGoToTheEntryLauncher) {
   } cases[] = {
       {dir.file("mine.desktop"), launch(dir.file("mine.desktop"))},
       {dir.file("executable.desktop"), launch(dir.file("executable.desktop"))},
-      {"mine.desktop", launch(cwd + "mine.desktop")},
+      // A bare name is an installed entry only, never one in the working folder.
+      {"mine.desktop", std::nullopt},
+      {"./mine.desktop", launch(cwd + "./mine.desktop")},
       {"system.desktop", launch(dir.file("sys/applications/system.desktop"))},
       {"both.desktop", launch(dir.file("user/applications/both.desktop"))},
       {"missing.desktop", std::nullopt},
