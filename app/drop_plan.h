@@ -32,4 +32,8 @@ struct DropPlan {
 //   command that opens no application, a command longer than a record holds.
 DropPlan PlanDrop(const std::string& buttonCommand, const platform::DropData& drop, const std::string& language);
 
+// The command a button keeps for the desktop entry at `path` (absolute): the entry's name
+// where the applications/ folders find this very file by it, else the path.
+std::string EntryCommand(const std::string& path);
+
 }  // namespace app

@@ -5,12 +5,13 @@
 #   dock_install_packages "${DOCK_TEST_PACKAGES[@]}"
 
 # The program: compiler and build tools, Qt, X11, the EMF decoder; xdg-open for the shell's
-# "open", gio for desktop entries; the media types (a file's icon) and the fallback icon theme.
+# "open", gio for desktop entries (and GIO's library: the default applications of a first
+# start); the media types (a file's icon) and the fallback icon theme.
 DOCK_PACKAGES=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev
   libx11-dev libxext-dev libxfixes-dev libxcb1-dev
-  libemf2svg-dev
+  libemf2svg-dev libglib2.0-dev
   xdg-utils libglib2.0-bin shared-mime-info hicolor-icon-theme
 )
 # scripts/test and scripts/soak: GoogleTest; an X server, a compositor and the X tools the
