@@ -3,7 +3,8 @@
 # their icons and defaults in folders of its own, under Xvfb with a compositor.
 #   first_start_end_to_end.sh <dock executable> <output folder> [case...]
 # Cases (every one when none is named), each on a display of its own:
-#   applications  LANG=de_DE.UTF-8; a default browser, a file manager without a default, a
+#   applications  --help, --print-config-folder and --autostart write nothing; then, with
+#                 LANG=de_DE.UTF-8: a default browser, a file manager without a default, a
 #                 mail default that names a hidden entry, a terminal only by its category, an
 #                 editor that is the default of two types, a player, a viewer, the desktop's
 #                 settings (a seventh) and a broken mimeapps.list: config.ini is written at
@@ -75,8 +76,10 @@ printf 'this is [no key file\n' >"$data/applications/mimeapps.list"
 
 # The dock started as a user of that language would (the variable the messages follow).
 start_dock() {
-  xs_start_x
-  xs_start_compositor
+  if [ -z "$xs_xvfb_pid" ]; then
+    xs_start_x
+    xs_start_compositor
+  fi
   env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=de_DE.UTF-8 QT_QPA_PLATFORM=xcb "$xs_folder/dock" \
     >"$xs_work/dock.log" 2>"$xs_work/dock.err" </dev/null &
   xs_dock_pid=$!
@@ -100,6 +103,12 @@ stderr_holds() { grep -qxF "$1" "$xs_work/dock.err" || xs_fail "standard error d
 
 case $case in
   applications)
+    xs_start_x
+    xs_start_compositor
+    for option in --help --print-config-folder --autostart; do
+      "$xs_folder/dock" $option >/dev/null 2>&1 || xs_fail "dock $option failed"
+      [ ! -e "$xs_folder/config.ini" ] || xs_fail "dock $option wrote config.ini"
+    done
     start_dock
     [ -f "$xs_folder/config.ini" ] || xs_fail "no config.ini was written at the start"
     expected="web.desktop|Netzbrowser|
