@@ -24,6 +24,12 @@ DOCK_TEST_PACKAGES=(
   xvfb xcompmgr xdotool x11-utils x11-xserver-utils xclip imagemagick fonts-dejavu-core trayer
   weston xwayland openssl desktop-file-utils
 )
+# scripts/screenshots: a desktop a new user might have (a browser, a file manager, a terminal,
+# a text editor, a picture viewer, the Adwaita icons) for the dock's first start, and the
+# indexer of the types they open.
+DOCK_SCREENSHOT_PACKAGES=(
+  adwaita-icon-theme firefox-esr pcmanfm lxterminal mousepad gpicview desktop-file-utils
+)
 # scripts/package: the Debian package's tools (dependencies from the linked libraries) and
 # the desktop entry's checker.
 DOCK_PACKAGE_PACKAGES=(
