@@ -53,6 +53,8 @@ std::string LastName(std::string item) {
   return item.substr(slash + 1);
 }
 
+}  // namespace
+
 // The shortest command that starts the entry: its name when the applications/ folders lead
 // to this file by that name (not to another entry of the same name before it).
 std::string EntryCommand(const std::string& path) {
@@ -63,8 +65,6 @@ std::string EntryCommand(const std::string& path) {
   }
   return path;
 }
-
-}  // namespace
 
 DropPlan PlanDrop(const std::string& buttonCommand, const platform::DropData& drop, const std::string& language) {
   DropPlan plan;

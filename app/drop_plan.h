@@ -33,4 +33,8 @@ struct DropPlan {
 //   hint to keep with a line break (CR, LF) or NUL, which config.ini cannot hold.
 DropPlan PlanDrop(const std::string& buttonCommand, const platform::DropData& drop, const std::string& language);
 
+// The command a button keeps for the desktop entry at `path` (absolute): the entry's name
+// where the applications/ folders find this very file by it, else the path.
+std::string EntryCommand(const std::string& path);
+
 }  // namespace app

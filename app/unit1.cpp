@@ -3,12 +3,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <iostream>
 #include <cmath>
 #include <limits>
 #include <memory>
 
 #include "app/button_picture.h"
 #include "app/drop_plan.h"
+#include "app/first_start.h"
 #include "app/running_indicators.h"
 #include "app/unit2.h"
 #include "resources/builtin_pictures.h"
@@ -25,6 +27,7 @@
 #include "platform/components/standard_controls.h"
 #include "platform/runtime/ini_file.h"
 #include "platform/runtime/settings_folder.h"
+#include "platform/runtime/settings_preset.h"
 #include "platform/runtime/sysutils.h"
 #include "platform/components/application.h"
 #include "platform/runtime/desktop_entry.h"
@@ -141,7 +144,11 @@ void TForm1::FormCreate(platform::TObject*) {
   // once, as it is written.
   if (const std::string folder = platform::SettingsFolder(); folder != platform::ExeFolder())
     platform::PrepareSettingsFolder(folder);
+  const bool firstStart = IsFirstStart(ConfigFileName());
+  std::string preset;
+  if (firstStart) preset = TakeSettingsPreset();
   ReadConfig();
+  if (firstStart && preset.empty()) FillFirstButtons();
   // A logout that may yet be cancelled: the settings are kept now, the dock goes on.
   if (platform::Application) platform::Application->OnSaveSession = [this] { WriteConfig(); };
 }
@@ -150,6 +157,28 @@ void TForm1::FormDestroy(platform::TObject*) {
   if (platform::Application) platform::Application->OnSaveSession = nullptr;
   if (Handle()) platform::SetDropTarget(Handle(), {});
   WriteConfig();
+}
+
+std::string TForm1::TakeSettingsPreset() {
+  platform::PresetCopy copy = platform::CopySettingsPreset(platform::CurrentConfigFolders(), platform::SettingsFolder());
+  for (const std::string& problem : copy.Problems) std::cerr << "dock: " << problem << '\n';
+  return copy.From;
+}
+
+void TForm1::FillFirstButtons() {
+  platform::DesktopApplications* apps =
+      platform::WindowSystem::Exists() ? platform::WindowSystem::Current().desktop().Applications() : nullptr;
+  if (apps) {
+    FillFromApplications(FButtons, *apps);
+    for (const std::string& problem : apps->TakeProblems()) std::cerr << "dock: " << problem << '\n';
+  }
+  // Written now, so that the editor shows the file and a crash loses nothing. A folder
+  // that cannot be written is told here and again at the end; the dock runs on.
+  try {
+    WriteConfig();
+  } catch (const std::exception& e) {
+    std::cerr << "dock: " << e.what() << '\n';
+  }
 }
 
 void TForm1::ReadConfig() {

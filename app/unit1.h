@@ -70,6 +70,11 @@ class TForm1 : public platform::TForm {
 
   void ReadConfig();
   void WriteConfig();
+  // The first start (app/first_start.h): a preset copied as config.ini, whose path is
+  // answered (empty: none); or the desktop's applications in the buttons, written at once.
+  // What could not be read is told on standard error, one line each; neither fails.
+  std::string TakeSettingsPreset();
+  void FillFirstButtons();
   // Pushes the records into the buttons; a value a button refuses stops it with the error.
   void ApplyConfig();
   // Rebuilds Bitmaps32List2 with the six pictures (app/button_picture.h: the picture folder,

@@ -5,8 +5,9 @@
 #   dock_install_packages "${DOCK_TEST_PACKAGES[@]}"
 
 # The program: compiler and build tools, Qt, X11, the EMF decoder, GLib's key-file reader
-# (desktop entries, icon themes); xdg-open for the shell's "open", gio for desktop entries;
-# the media types (a file's icon) and the fallback icon theme.
+# (desktop entries, icon themes) and GIO (the default applications of a first start);
+# xdg-open for the shell's "open", gio for desktop entries; the media types (a file's icon)
+# and the fallback icon theme.
 DOCK_PACKAGES=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev
@@ -23,6 +24,12 @@ DOCK_TEST_PACKAGES=(
   libgtest-dev
   xvfb xcompmgr xdotool x11-utils x11-xserver-utils xclip imagemagick fonts-dejavu-core trayer
   weston xwayland openssl desktop-file-utils
+)
+# scripts/screenshots: a desktop a new user might have (a browser, a file manager, a terminal,
+# a text editor, a picture viewer, the Adwaita icons) for the dock's first start, and the
+# indexer of the types they open.
+DOCK_SCREENSHOT_PACKAGES=(
+  adwaita-icon-theme firefox-esr pcmanfm lxterminal mousepad gpicview desktop-file-utils
 )
 # scripts/package: the Debian package's tools (dependencies from the linked libraries) and
 # the desktop entry's checker.

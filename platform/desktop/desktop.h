@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop/desktop_applications.h"
 #include "platform/windows/managed_windows.h"
 #include "platform/windows/messages.h"
 #include "platform/windows/native_controls.h"
@@ -155,6 +156,11 @@ class Desktop {
   virtual void SetNativeDropTarget(HWND /*wnd*/, bool /*accepts*/) {}
   // The desktop's icon theme; empty when it names none.
   virtual std::string IconThemeName() const { return {}; }
+
+  // --- the user's applications (desktop_applications.h) ---
+  // What the desktop knows of them; null when it knows nothing. Asked for only when needed
+  // (the first start), since finding them reads every installed entry.
+  virtual DesktopApplications* Applications() { return nullptr; }
 };
 
 }  // namespace platform

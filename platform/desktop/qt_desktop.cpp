@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/desktop/gio_desktop_applications.h"
 #include "platform/desktop/process_spawn.h"
 #include "platform/desktop/qt_controls.h"
 #include "platform/desktop/qt_file_dialogs.h"
@@ -407,6 +408,11 @@ class QtDesktop : public Desktop {
     return QIcon::themeName().toStdString();
   }
 
+  DesktopApplications* Applications() override {
+    if (!applications_) applications_ = CreateGioDesktopApplications();
+    return applications_.get();
+  }
+
   std::optional<std::vector<TManagedWindow>> ManagedWindows() override {
     if (displayLost_ || !clientListWatch_) return std::nullopt;
     return clientListWatch_->Read();
@@ -461,6 +467,7 @@ class QtDesktop : public Desktop {
   }
 
   std::unique_ptr<QApplication> app_;
+  std::unique_ptr<DesktopApplications> applications_;
   std::unique_ptr<Dispatcher> dispatcher_;
   std::unique_ptr<QtControls> controls_;
   std::unique_ptr<SessionSignals> signals_;

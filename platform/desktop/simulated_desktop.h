@@ -11,6 +11,7 @@
 
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/simulated_controls.h"
+#include "platform/desktop/simulated_desktop_applications.h"
 #include "platform/windows/mouse_input.h"
 
 namespace platform {
@@ -91,6 +92,7 @@ class SimulatedDesktop : public Desktop {
     if (accepts) dropTargets_.insert(wnd); else dropTargets_.erase(wnd);
   }
   std::string IconThemeName() const override { return iconTheme_; }
+  DesktopApplications* Applications() override { return &applications_; }
 
   // --- driving the simulation ---
   // Serves the queue until it is empty; returns the number of records served. Stops with
@@ -129,6 +131,8 @@ class SimulatedDesktop : public Desktop {
   void SetTrayAvailable(bool value) { trayAvailable_ = value; }
   void SetSpawnSucceeds(bool value) { spawnSucceeds_ = value; }
   void SetIconThemeName(std::string name) { iconTheme_ = std::move(name); }
+  // The installed applications the desktop answers (none until the test sets them).
+  SimulatedDesktopApplications& InstalledApplications() { return applications_; }
   // Whether drag sources would be offered the window.
   bool AcceptsDrops(HWND wnd) const { return dropTargets_.count(wnd) != 0; }
   // The window manager's list as it now stands (nullopt: no window manager publishes one);
@@ -184,6 +188,7 @@ class SimulatedDesktop : public Desktop {
   std::vector<SpawnCall> spawns_;
   std::set<HWND> dropTargets_;
   std::string iconTheme_;
+  SimulatedDesktopApplications applications_;
   std::vector<TMonitor> monitors_;
   std::optional<TPoint> cursor_;
   Clock::time_point now_;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The real program on its own X display, started with no settings file beside it and ended
-# as a session ends it.
+# The real program on its own X display, started with no settings file beside it on a desktop
+# without applications (the default settings are written at the start) and ended as a
+# session ends it.
 #   end_to_end.sh <dock executable> <expected config.ini> [case]
 # Cases:
 #   sigterm       SIGTERM: the program ends with status 0 and leaves the default settings file.
@@ -19,6 +20,7 @@ end_bound_ms=5000
 . "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 xs_begin "$case"
 xs_stage "$exe"
+xs_no_applications
 case $case in *read-only) chmod a-w "$xs_folder" ;; esac
 xs_start_x
 xs_start_dock

@@ -3,8 +3,9 @@
 # Xvfb with a compositor, driven by xdotool and judged from screenshots of the screen.
 #   launcher_end_to_end.sh <dock executable> <output folder> [case...]
 # Cases (every one when none is named), each on a display of its own:
-#   first-start     no settings file, no pictures: the narrow strip at the left edge of the
-#                   work area, vertically centred; the mouse on it widens the panel.
+#   first-start     no settings file, no pictures, a desktop without applications: the
+#                   default settings written at once; the narrow strip at the left edge of
+#                   the work area, vertically centred; the mouse on it widens the panel.
 #   zoom            the hovered button at its largest zoom, its neighbours at the middle one;
 #                   the hint bubble beside it once its zoom ended, only while the mouse stays,
 #                   none for an empty hint; moving onto the bubble or off the window collapses.
@@ -61,12 +62,14 @@ start_editor_case() {
 }
 case_first_start() {
   start
+  xs_no_applications
   run_dock
+  diff -u "$(dirname "${BASH_SOURCE[0]}")/../data/config_default.ini" "$xs_folder/config.ini" ||
+    xs_fail "the first start did not write the default settings at once"
   poll "$WAIT_MS" start collapsed_look || xs_fail "after the first start: $seen"
   strip_rows || xs_fail "the strip is not vertically centred at rows $STRIP_TOP..$STRIP_BOTTOM: $seen"
   move $((STRIP_LAST / 2)) $(( (STRIP_TOP + STRIP_BOTTOM) / 2 ))
   poll "$WAIT_MS" wide wide_look || xs_fail "the mouse on the strip: $seen"
-  [ ! -e "$xs_folder/config.ini" ] || xs_fail "a settings file appeared while the dock runs"
 }
 
 case_zoom() {

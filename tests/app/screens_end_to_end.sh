@@ -22,6 +22,7 @@ for tool in xrandr xprop xev xmessage; do
 done
 xs_begin screens
 xs_stage "$exe"
+xs_no_applications
 xs_start_x +extension RANDR
 xrandr --listmonitors >/dev/null 2>&1 || xs_fail "the X server has no RandR"
 xs_start_dock

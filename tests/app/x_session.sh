@@ -5,6 +5,9 @@
 #   xs_begin LABEL          the temporary folder $xs_work, the program's folder $xs_folder
 #                           (with an empty picture/); everything ends when the script exits
 #   xs_stage EXE            copies the executable into $xs_folder as "dock"
+#   xs_no_applications      the desktop's applications, their defaults and the presets are
+#                           read from empty folders of the script's own: a start without
+#                           config.ini finds nothing to put in the buttons
 #   xs_start_x [ARG...]     Xvfb 1920x1080x24 (XS_SCREEN, when set, instead; with the extra
 #                           Xvfb arguments) on a free display number; exports DISPLAY
 #   xs_track PID            ends PID (another X client of the script) with the rest
@@ -74,6 +77,13 @@ xs_track() {
 
 xs_stage() {
   cp "$1" "$xs_folder/dock"
+}
+
+xs_no_applications() {
+  local d
+  for d in data data-home config config-dirs; do mkdir -p "$xs_work/no-applications/$d"; done
+  export XDG_DATA_DIRS="$xs_work/no-applications/data" XDG_DATA_HOME="$xs_work/no-applications/data-home"
+  export XDG_CONFIG_HOME="$xs_work/no-applications/config" XDG_CONFIG_DIRS="$xs_work/no-applications/config-dirs"
 }
 
 xs_fail() {
