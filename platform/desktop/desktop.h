@@ -50,6 +50,13 @@ struct LayeredFrame {
   std::uint8_t AlphaAt(int x, int y) const { return Pixels[(static_cast<std::size_t>(y) * Width + x) * 4 + 3]; }
 };
 
+// A host window that is the desktop's dock (platform/windows/dock_window.h).
+struct DockRole {
+  bool Dock = false;
+  TRect Reserve;  // client area, logical pixels; empty: no space kept free
+  friend bool operator==(const DockRole&, const DockRole&) = default;
+};
+
 // The record the tray service shows: an icon picture (straight B,G,R,A) and a tip.
 struct TrayIconState {
   HWND Window = 0;
@@ -97,6 +104,8 @@ class Desktop {
   // Applies caption, frame and stacking of `params` to an existing host window; its bounds,
   // visibility, layered state and the controls inside it stay.
   virtual void SetNativeStyle(HWND wnd, const WindowParams& params) = 0;
+  // Makes a host window the dock or an ordinary window again (platform/windows/dock_window.h).
+  virtual void SetNativeDock(HWND /*wnd*/, const DockRole& /*role*/) {}
   // The standard controls inside host windows.
   virtual NativeControls& Controls() = 0;
 

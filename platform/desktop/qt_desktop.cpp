@@ -21,6 +21,7 @@
 #include "platform/desktop/qt_file_dialogs.h"
 #include "platform/desktop/qt_menus.h"
 #include "platform/desktop/qt_host_widget.h"
+#include "platform/desktop/x11_dock.h"
 #include "platform/desktop/x11_xsettings.h"
 #include "platform/desktop/session_signals.h"
 #include "platform/windows/window_system.h"
@@ -71,7 +72,10 @@ QPixmap IconPixmap(const TrayIconState& icon) {
   return QPixmap::fromImage(image.copy());
 }
 
+void UpdateDockStruts();
+
 void ReportScreens(WindowSystem::ScreenChange change) {
+  if (change == WindowSystem::ScreenChange::Monitors) UpdateDockStruts();
   if (WindowSystem::Exists()) WindowSystem::Current().ScreensChanged(change);
 }
 
@@ -172,6 +176,8 @@ class QtDesktop : public Desktop {
       for (auto& [wnd, widget] : windows_) widget->SetCompositor(running);
     });
     clientListWatch_ = std::make_unique<x11::ClientListWatch>([this] {
+      // Another window manager may want the dock met in another way.
+      CheckDockManagement();
       if (OnManagedWindowsChanged) OnManagedWindowsChanged();
     });
     g_desktop = this;
@@ -234,6 +240,7 @@ class QtDesktop : public Desktop {
     if (displayLost_) {
       if (auto it = windows_.find(wnd); it != windows_.end()) it->second.release();  // no X calls left
     }
+    docks_.erase(wnd);
     const bool host = windows_.erase(wnd) > 0;
     // The style caches what it paints under the palettes of the window's controls, and a
     // palette made for a control is never seen again once the control is gone: without this
@@ -252,28 +259,46 @@ class QtDesktop : public Desktop {
     if (!old) return;
     old->setWindowTitle(QString::fromLocal8Bit(params.caption.c_str()));
     if (old->Frameless() == params.frameless && old->StayOnTop() == params.stayOnTop) return;
-    WindowParams fresh = params;
-    const QRect g = old->geometry();
-    fresh.bounds = TRect{g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
-    auto widget = std::make_unique<QtHostWidget>(wnd, fresh);
-    widget->SetCompositor(compositorWatch_ && compositorWatch_->Running());
-    widget->SetLayered(old->Layered());
-    widget->setEnabled(old->isEnabled());
-    widget->setAcceptDrops(old->acceptDrops());
-    for (QWidget* child : old->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-      const bool hidden = child->isHidden();
-      child->setParent(widget.get());
-      child->setHidden(hidden);
+    Replace(wnd, params, old->Dock());
+  }
+
+  // The dock's window is made anew when the way it meets the window manager changes (only
+  // a window not yet mapped takes its type and override-redirect state).
+  void SetNativeDock(HWND wnd, const DockRole& role) override {
+    QtHostWidget* w = Widget(wnd);
+    if (!w) return;
+    if (role.Dock) {
+      wmName_ = x11::WindowManagerName();
+      docks_[wnd] = role;
+    } else {
+      docks_.erase(wnd);
     }
-    const bool visible = old->isVisible();
-    windows_[wnd] = std::move(widget);
-    if (visible) windows_[wnd]->show();
+    const std::optional<DockManagement> wanted = WantedDock(wnd);
+    if (w->Dock() != wanted) {
+      WindowParams params;
+      params.caption = w->windowTitle().toLocal8Bit().toStdString();
+      params.frameless = w->Frameless();
+      params.stayOnTop = w->StayOnTop();
+      w->SetStrut(std::nullopt);
+      Replace(wnd, params, wanted);
+    }
+    UpdateStrut(wnd);
+  }
+
+  void CheckDockManagement() {
+    if (docks_.empty() || displayLost_) return;
+    for (auto& [wnd, role] : std::map<HWND, DockRole>(docks_)) SetNativeDock(wnd, role);
+  }
+
+  void UpdateStruts() {
+    for (const auto& [wnd, role] : docks_) UpdateStrut(wnd);
   }
 
   NativeControls& Controls() override { return *controls_; }
 
   void SetNativeBounds(HWND wnd, const TRect& b) override {
     if (auto* w = Widget(wnd)) w->setGeometry(b.Left, b.Top, std::max(1, b.Width()), std::max(1, b.Height()));
+    UpdateStrut(wnd);
   }
 
   void SetNativeVisible(HWND wnd, bool visible) override {
@@ -352,11 +377,12 @@ class QtDesktop : public Desktop {
       const QRect f = s->geometry();
       const QRect w = s->availableGeometry();
       out.push_back(TMonitor{reinterpret_cast<std::uintptr_t>(s), TRect{f.x(), f.y(), f.x() + f.width(), f.y() + f.height()},
-                             TRect{w.x(), w.y(), w.x() + w.width(), w.y() + w.height()}});
+                             TRect{w.x(), w.y(), w.x() + w.width(), w.y() + w.height()}, s->devicePixelRatio()});
     };
     if (primary) add(primary);
     for (const QScreen* s : QGuiApplication::screens())
       if (s != primary) add(s);
+    IgnoreOwnStruts(out);
     return out;
   }
 
@@ -413,6 +439,81 @@ class QtDesktop : public Desktop {
   }
 
  private:
+  std::optional<DockManagement> WantedDock(HWND wnd) const {
+    if (!docks_.count(wnd)) return std::nullopt;
+    // XWayland's windows are unmanaged in any case (the compositor would place them).
+    if (x11::IsXWayland()) return DockManagement::Unmanaged;
+    return ChooseDockManagement(wmName_);
+  }
+
+  // A new widget takes the old one's place, bounds, state and controls.
+  void Replace(HWND wnd, const WindowParams& params, std::optional<DockManagement> dock) {
+    QtHostWidget* old = Widget(wnd);
+    WindowParams fresh = params;
+    const QRect g = old->geometry();
+    fresh.bounds = TRect{g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
+    auto widget = std::make_unique<QtHostWidget>(wnd, fresh, dock);
+    widget->SetCompositor(compositorWatch_ && compositorWatch_->Running());
+    widget->SetLayered(old->Layered());
+    widget->setEnabled(old->isEnabled());
+    widget->setAcceptDrops(old->acceptDrops());
+    for (QWidget* child : old->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      const bool hidden = child->isHidden();
+      child->setParent(widget.get());
+      child->setHidden(hidden);
+    }
+    const bool visible = old->isVisible();
+    const LayeredFrame last = old->Layered() ? old->LastFrame() : LayeredFrame{};
+    windows_[wnd] = std::move(widget);
+    if (visible) {
+      windows_[wnd]->show();
+      if (last.Width > 0) windows_[wnd]->Present(last);
+    }
+  }
+
+  // The dock's strut follows its place, its monitors and its reserve.
+  void UpdateStrut(HWND wnd) {
+    QtHostWidget* w = Widget(wnd);
+    const auto it = docks_.find(wnd);
+    if (!w || it == docks_.end()) return;
+    std::optional<TStrut> strut;
+    if (w->Dock() == DockManagement::Managed && it->second.Reserve.Right > it->second.Reserve.Left) {
+      const QRect g = w->geometry();
+      strut = LeftStrut(RawMonitors(), TRect{g.x(), g.y(), g.right() + 1, g.bottom() + 1}, it->second.Reserve.Right);
+    }
+    w->SetStrut(strut);
+  }
+
+  std::vector<TMonitor> RawMonitors() const {
+    std::vector<TMonitor> out;
+    for (const QScreen* s : QGuiApplication::screens()) {
+      const QRect f = s->geometry();
+      out.push_back(TMonitor{0, TRect{f.x(), f.y(), f.x() + f.width(), f.y() + f.height()}, {}, s->devicePixelRatio()});
+    }
+    return out;
+  }
+
+  // Where a work area ends at the dock's own strut, it is given back what only that strut
+  // takes: the dock stands where it would stand without it.
+  void IgnoreOwnStruts(std::vector<TMonitor>& monitors) const {
+    for (const auto& [wnd, role] : docks_) {
+      const auto it = windows_.find(wnd);
+      if (it == windows_.end() || !it->second->Strut()) continue;
+      const TStrut strut = *it->second->Strut();
+      for (TMonitor& m : monitors) {
+        const TRect device = DeviceRect(m);
+        if (strut.StartY != device.Top || strut.EndY != device.Bottom - 1) continue;
+        const double scale = m.Scale > 0 ? m.Scale : 1.0;
+        const auto logical = [&](int x) {
+          return m.Full.Left + static_cast<int>(std::lround((x - device.Left) / scale));
+        };
+        if (std::abs(m.Work.Left - logical(strut.Left)) > 1) continue;
+        const int others = x11::OtherLeftStruts(it->second->NativeId(), strut.StartY, strut.EndY);
+        m.Work.Left = std::max(m.Full.Left, others > device.Left ? logical(others) : m.Full.Left);
+      }
+    }
+  }
+
   QtHostWidget* Widget(HWND wnd) {
     if (displayLost_) return nullptr;
     const auto it = windows_.find(wnd);
@@ -471,10 +572,16 @@ class QtDesktop : public Desktop {
   std::map<std::pair<HWND, std::uintptr_t>, std::unique_ptr<QTimer>> timers_;
   std::map<std::pair<HWND, UINT>, std::unique_ptr<QSystemTrayIcon>> tray_;
   std::vector<QMessageBox*> openReports_;  // innermost last
+  std::map<HWND, DockRole> docks_;
+  std::string wmName_;
   bool looping_ = false;
   bool ending_ = false;
   bool displayLost_ = false;
 };
+
+void UpdateDockStruts() {
+  if (g_desktop) g_desktop->UpdateStruts();
+}
 
 void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (g_previousMessageHandler) g_previousMessageHandler(type, context, text);

@@ -1,0 +1,211 @@
+#!/usr/bin/env bash
+# The dock under a real window manager: Xvfb, the manager (and a compositor when asked for)
+# and the dock, each on a display of its own. Checks, judged from the screen and the
+# window properties the manager publishes:
+#   workspace   on workspace 2 the dock is mapped and its strip shows
+#   back        back on workspace 1 the strip shows again without the pointer touching it
+#   focus       a click on a button whose program takes no focus, and hovering, leave the
+#               active window as it was
+#   started     an xterm started from a button gets the focus: what is typed reaches it
+#   frame       the manager draws no frame round the dock (no frame extents, its place kept)
+#   fullscreen  a fullscreen window covers the strip
+#   space       the work area starts after the strip and a maximised window lies beside it
+#               (not for managers that keep no work area)
+#   desktop_citizen.sh DOCK MANAGER [compositor] OUT_FOLDER
+# MANAGER: openbox, metacity, i3, kwin_x11 (the start lines are below).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+exe=$1 manager=$2
+compositor=""
+if [ "${3:-}" = compositor ]; then compositor=1; shift; fi
+out=$3
+. "$here/x_session.sh"
+xs_begin "citizen-$manager"
+xs_stage "$exe"
+mkdir -p "$out"
+xs_on_fail() {
+  import -window root "$out/failed.png" 2>/dev/null || true
+  echo "--- manager's output:"
+  tail -n 30 "$xs_work/manager.log" 2>/dev/null || true
+}
+for tool in "$manager" xterm xeyes wmctrl xprop xwininfo import; do
+  command -v "$tool" >/dev/null || xs_fail "missing $tool (scripts/packages.sh installs it)"
+done
+
+# Button 0 starts a program that never takes the focus, button 1 an xterm that writes the
+# first line typed into it to a file.
+printf '#!/bin/sh\nexec xeyes -geometry 100x100+900+100\n' >"$xs_folder/eyes"
+printf '#!/bin/sh\nexec xterm -geometry 60x10+600+300 -title typed-into -e sh -c '"'"'read line; echo "$line" >"%s/typed"; sleep 30'"'"'\n' \
+  "$xs_work" >"$xs_folder/term"
+chmod +x "$xs_folder/eyes" "$xs_folder/term"
+printf '[button0]\nCommand=%s\nHint=Eyes\n\n[button1]\nCommand=%s\nHint=Terminal\n' \
+  "$xs_folder/eyes" "$xs_folder/term" >"$xs_folder/config.ini"
+
+xs_start_x
+xsetroot -solid '#808080'
+mkdir -p "$xs_work/home"
+case "$manager" in
+  openbox) manager_cmd=(openbox --sm-disable) ;;
+  metacity) manager_cmd=(metacity --replace ${compositor:+--composite}) ;;
+  i3)
+    # Four workspaces' worth of config: the defaults ask questions on a first start.
+    printf '# i3 config file (v4)\nfont pango:monospace 8\nfocus_follows_mouse yes\n' >"$xs_work/i3.conf"
+    manager_cmd=(i3 -c "$xs_work/i3.conf")
+    ;;
+  kwin_x11)
+    # Four virtual desktops (one by default), no welcome.
+    mkdir -p "$xs_work/home/.config"
+    printf '[Desktops]\nNumber=4\nRows=1\n' >"$xs_work/home/.config/kwinrc"
+    manager_cmd=(kwin_x11 --replace)
+    ;;
+  *) xs_fail "unknown manager $manager" ;;
+esac
+HOME="$xs_work/home" XDG_CONFIG_HOME="$xs_work/home/.config" "${manager_cmd[@]}" >"$xs_work/manager.log" 2>&1 </dev/null &
+xs_track $!
+# The manager is up once its check window names itself.
+wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+for _ in $(seq 200); do wm_up && break; sleep 0.1; done
+wm_up || xs_fail "$manager did not start under Xvfb"
+# metacity and kwin composite themselves; the others are given xcompmgr when asked for.
+if [ -n "$compositor" ] && [ "$manager" != metacity ] && [ "$manager" != kwin_x11 ]; then xs_start_compositor; fi
+
+HOME="$xs_work/home" xs_start_dock
+dock=$xs_dock_window
+
+# The strip's colour at a point of it (client x 5, the middle row), on the screen.
+pixel() { import -window root -crop "1x1+$1+$2" +repage txt:- 2>/dev/null | sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | head -n1; }
+is_strip() {  # the bar's brown: red well above blue
+  local c=$1
+  [ -n "$c" ] || return 1
+  local r=$((16#${c:0:2})) b=$((16#${c:4:2}))
+  [ "$r" -gt $((b + 30)) ]
+}
+# Waits up to $1 ms for the command to succeed.
+poll() {
+  local bound=$1 started
+  shift
+  started=$(xs_now_ms)
+  while ! "$@"; do
+    [ $(( $(xs_now_ms) - started )) -lt "$bound" ] || return 1
+    sleep 0.05
+  done
+}
+# The command succeeds every time it is asked during $1 ms (what must not change).
+holds() {
+  local bound=$1 started
+  shift
+  started=$(xs_now_ms)
+  while [ $(( $(xs_now_ms) - started )) -lt "$bound" ]; do
+    "$@" || return 1
+    sleep 0.05
+  done
+}
+geometry() { xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } END { print x, y }'; }
+strip_shows() { is_strip "$(pixel "$sx" "$sy")"; }
+active() { xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | sed -n 's/.*# \(0x[0-9a-f]*\).*/\1/p' | head -n1; }
+hex() { printf '0x%x' "$1"; }
+
+xdotool mousemove 1900 1000
+read -r dx dy < <(geometry "$dock")
+sx=$((dx + 5)) sy=$((dy + 326))
+poll 10000 strip_shows || xs_fail "the strip never showed (at $sx,$sy: $(pixel "$sx" "$sy"))"
+
+results=""
+report() { results="$results $1=$2"; echo "citizen-$manager: $1 $2"; }
+
+# --- frame: no decoration, the place the dock chose ---
+extents=$(xprop -id "$dock" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p')
+[ -z "$extents" ] || [ "$extents" = "0, 0, 0, 0" ] || xs_fail "frame extents $extents"
+[ "$dx" = 0 ] || xs_fail "the dock stands at x $dx, not at the screen's left edge"
+report frame ok
+
+# --- workspace 2, and back ---
+switch_to() {
+  if [ "$manager" = i3 ]; then i3-msg "workspace $(( $1 + 1 ))" >/dev/null
+  else wmctrl -s "$1"; fi
+}
+current() { xprop -root _NET_CURRENT_DESKTOP | sed -n 's/.* = //p'; }
+# A window the user works in, on workspace 1 (which keeps i3's first workspace too).
+xterm -geometry 60x10+800+600 -title working-in >/dev/null 2>&1 &
+xs_track $!
+working=$(timeout 10 xdotool search --sync --onlyvisible --name '^working-in$' 2>/dev/null | head -n1) || true
+[ -n "$working" ] || xs_fail "the xterm to work in did not appear"
+xdotool mousemove 900 650
+xdotool windowactivate "$working" 2>/dev/null || true
+is_working() { [ "$(active)" = "$(hex "$working")" ]; }
+poll 5000 is_working || xs_fail "the xterm to work in never became active (active: $(active))"
+switch_to 1
+poll 5000 test "$(current)" = 1 || xs_fail "the manager did not switch to workspace 2"
+mapped() { xwininfo -id "$dock" | grep -q IsViewable; }
+poll 3000 mapped || xs_fail "on workspace 2 the dock is not mapped"
+poll 3000 strip_shows || xs_fail "on workspace 2 the strip does not show ($(pixel "$sx" "$sy"))"
+report workspace ok
+switch_to 0
+poll 5000 test "$(current)" = 0 || xs_fail "the manager did not switch back"
+poll 1000 strip_shows || xs_fail "back on workspace 1 the strip is blank ($(pixel "$sx" "$sy"))"
+report back ok
+
+# --- focus: a click on a button whose program takes none, and hovering ---
+xdotool mousemove 900 650
+poll 5000 is_working || xs_fail "the xterm to work in is not active before the click"
+row0=$((dy + 81))
+xdotool mousemove 5 "$row0"
+sleep 0.05
+xdotool mousemove 40 "$row0"
+# Hovering: the button under the pointer zooms; the focus stays.
+buttons_show() { is_strip "$(pixel $((dx + 60)) "$row0")" || [ "$(pixel $((dx + 60)) "$row0")" != "$(pixel 1900 1000)" ]; }
+poll 5000 buttons_show || xs_fail "the dock did not open under the pointer"
+holds 700 is_working || xs_fail "hovering the dock moved the focus to $(active)"
+xdotool click 1
+eyes=$(timeout 10 xdotool search --sync --onlyvisible --class '^XEyes$' 2>/dev/null | head -n1) || true
+[ -n "$eyes" ] || xs_fail "the click on button 0 started no xeyes"
+holds 700 is_working || xs_fail "after the click the active window is $(active), not the xterm worked in ($(hex "$working"))"
+focus=$(xdotool getwindowfocus 2>/dev/null || echo 0)
+[ "$focus" != "$dock" ] || xs_fail "after the click the keyboard focus is on the dock"
+report focus ok
+
+# --- started: an xterm from button 1 takes what is typed ---
+row1=$((dy + 81 + 99))
+xdotool mousemove 40 "$row1"
+xdotool click 1
+typed=$(timeout 10 xdotool search --sync --onlyvisible --name '^typed-into$' 2>/dev/null | head -n1) || true
+[ -n "$typed" ] || xs_fail "the click on button 1 started no xterm"
+# The pointer stays on the dock: a manager that focuses under the pointer would otherwise
+# hand the focus to whatever window it lands on.
+is_typed() { [ "$(active)" = "$(hex "$typed")" ]; }
+poll 5000 is_typed || xs_fail "the started xterm did not get the focus (active: $(active))"
+xdotool type --delay 20 'hello dock'
+xdotool key Return
+has_line() { [ "$(cat "$xs_work/typed" 2>/dev/null)" = "hello dock" ]; }
+poll 5000 has_line || xs_fail "what was typed did not reach the started xterm ($(cat "$xs_work/typed" 2>/dev/null))"
+report started ok
+
+# --- fullscreen: the working xterm fullscreen and active covers the strip ---
+xdotool windowactivate "$working" 2>/dev/null || true
+poll 5000 is_working || xs_fail "the xterm to work in could not be activated again"
+wmctrl -i -r "$working" -b add,fullscreen
+covered() { ! strip_shows; }
+poll 5000 covered || xs_fail "the strip shows over the fullscreen window"
+import -window root "$out/fullscreen.png" 2>/dev/null || true
+wmctrl -i -r "$working" -b remove,fullscreen
+poll 5000 strip_shows || xs_fail "the strip did not come back after the window left fullscreen"
+report fullscreen ok
+
+# --- space: the work area starts after the strip, a maximised window beside it ---
+if [ "$manager" = i3 ]; then
+  # i3 keeps no work area, and the dock is a window it does not manage.
+  report space n/a
+else
+  work_left() { xprop -root _NET_WORKAREA | sed -n 's/.* = \([0-9]*\),.*/\1/p'; }
+  work_is() { [ "$(work_left)" = 19 ]; }
+  poll 5000 work_is || xs_fail "the work area starts at x $(work_left), not 19"
+  wmctrl -i -r "$working" -b add,maximized_vert,maximized_horz
+  left_of_working() { xwininfo -id "$working" | awk '/Absolute upper-left X/ { print $4 }'; }
+  beside() { [ "$(left_of_working)" -ge 19 ] && [ "$(xwininfo -id "$working" | awk '/Width:/ { print $2 }')" -gt 1500 ]; }
+  poll 5000 beside || xs_fail "the maximised xterm's left edge is at $(left_of_working)"
+  read -r nx ny < <(geometry "$dock")
+  [ "$nx" = 0 ] || xs_fail "with its strut set the dock moved to x $nx"
+  import -window root "$out/maximised.png" 2>/dev/null || true
+  report space ok
+fi
+echo "citizen-$manager:$results"
