@@ -91,6 +91,7 @@ class SimulatedDesktop : public Desktop {
     if (accepts) dropTargets_.insert(wnd); else dropTargets_.erase(wnd);
   }
   std::string IconThemeName() const override { return iconTheme_; }
+  void SetNativeDock(HWND wnd, const DockRole& role) override { docks_[wnd] = role; }
 
   // --- driving the simulation ---
   // Serves the queue until it is empty; returns the number of records served. Stops with
@@ -168,6 +169,11 @@ class SimulatedDesktop : public Desktop {
   const std::vector<std::string>& ShellItems() const { return shellItems_; }
   const std::vector<SpawnCall>& Spawns() const { return spawns_; }
   int WakeUps() const { return wakeUps_; }
+  // The dock role last given to the window; none when it was never given one.
+  std::optional<DockRole> Dock(HWND wnd) const {
+    const auto it = docks_.find(wnd);
+    return it == docks_.end() ? std::nullopt : std::optional<DockRole>(it->second);
+  }
 
  private:
   std::map<HWND, NativeWindow> windows_;
@@ -180,6 +186,7 @@ class SimulatedDesktop : public Desktop {
   std::vector<std::string> shellItems_;
   std::vector<SpawnCall> spawns_;
   std::set<HWND> dropTargets_;
+  std::map<HWND, DockRole> docks_;
   std::string iconTheme_;
   std::vector<TMonitor> monitors_;
   std::optional<TPoint> cursor_;

@@ -12,7 +12,9 @@
 #   space       the work area starts after the strip and a maximised window lies beside it
 #               (not for managers that keep no work area)
 #   desktop_citizen.sh DOCK MANAGER [compositor] OUT_FOLDER
-# MANAGER: openbox, metacity, i3, kwin_x11 (the start lines are below).
+# MANAGER: openbox, metacity, i3, kwin_x11 (the start lines are below). The first failing
+# check ends the script; with CITIZEN_KEEP_GOING=1 every check runs and the last line
+# lists each one's outcome (for trying an older program).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 exe=$1 manager=$2
@@ -111,20 +113,20 @@ sx=$((dx + 5)) sy=$((dy + 326))
 poll 10000 strip_shows || xs_fail "the strip never showed (at $sx,$sy: $(pixel "$sx" "$sy"))"
 
 results=""
+failed=""
 report() { results="$results $1=$2"; echo "citizen-$manager: $1 $2"; }
-
-# --- frame: no decoration, the place the dock chose ---
-extents=$(xprop -id "$dock" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p')
-[ -z "$extents" ] || [ "$extents" = "0, 0, 0, 0" ] || xs_fail "frame extents $extents"
-[ "$dx" = 0 ] || xs_fail "the dock stands at x $dx, not at the screen's left edge"
-report frame ok
-
-# --- workspace 2, and back ---
-switch_to() {
-  if [ "$manager" = i3 ]; then i3-msg "workspace $(( $1 + 1 ))" >/dev/null
-  else wmctrl -s "$1"; fi
+# A check's failure: the end of the script, or with CITIZEN_KEEP_GOING noted and the check
+# left.
+miss() {
+  [ -n "${CITIZEN_KEEP_GOING:-}" ] || xs_fail "$*"
+  echo "citizen-$manager: $*"
+  return 1
 }
-current() { xprop -root _NET_CURRENT_DESKTOP | sed -n 's/.* = //p'; }
+check() {
+  local name=$1
+  if "check_$name"; then report "$name" ok; else report "$name" FAILED; failed=1; fi
+}
+
 # A window the user works in, on workspace 1 (which keeps i3's first workspace too).
 xterm -geometry 60x10+800+600 -title working-in >/dev/null 2>&1 &
 xs_track $!
@@ -134,78 +136,108 @@ xdotool mousemove 900 650
 xdotool windowactivate "$working" 2>/dev/null || true
 is_working() { [ "$(active)" = "$(hex "$working")" ]; }
 poll 5000 is_working || xs_fail "the xterm to work in never became active (active: $(active))"
-switch_to 1
-poll 5000 test "$(current)" = 1 || xs_fail "the manager did not switch to workspace 2"
-mapped() { xwininfo -id "$dock" | grep -q IsViewable; }
-poll 3000 mapped || xs_fail "on workspace 2 the dock is not mapped"
-poll 3000 strip_shows || xs_fail "on workspace 2 the strip does not show ($(pixel "$sx" "$sy"))"
-report workspace ok
-switch_to 0
-poll 5000 test "$(current)" = 0 || xs_fail "the manager did not switch back"
-poll 1000 strip_shows || xs_fail "back on workspace 1 the strip is blank ($(pixel "$sx" "$sy"))"
-report back ok
 
-# --- focus: a click on a button whose program takes none, and hovering ---
-xdotool mousemove 900 650
-poll 5000 is_working || xs_fail "the xterm to work in is not active before the click"
+# --- frame: no decoration, the place the dock chose ---
+check_frame() {
+  local extents
+  extents=$(xprop -id "$dock" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p')
+  [ -z "$extents" ] || [ "$extents" = "0, 0, 0, 0" ] || { miss "frame extents $extents"; return 1; }
+  [ "$dx" = 0 ] || { miss "the dock stands at x $dx, not at the screen's left edge"; return 1; }
+}
+check frame
+
+# --- workspace 2, and back ---
+switch_to() {
+  if [ "$manager" = i3 ]; then i3-msg "workspace $(( $1 + 1 ))" >/dev/null
+  else wmctrl -s "$1"; fi
+}
+on_workspace() { [ "$(xprop -root _NET_CURRENT_DESKTOP | sed -n 's/.* = //p')" = "$1" ]; }
+mapped() { xwininfo -id "$dock" | grep -q IsViewable; }
+check_workspace() {
+  switch_to 1
+  poll 5000 on_workspace 1 || { miss "the manager did not switch to workspace 2"; return 1; }
+  poll 3000 mapped || { miss "on workspace 2 the dock is not mapped"; return 1; }
+  poll 3000 strip_shows || { miss "on workspace 2 the strip does not show ($(pixel "$sx" "$sy"))"; return 1; }
+}
+check workspace
+check_back() {
+  switch_to 0
+  poll 5000 on_workspace 0 || { miss "the manager did not switch back"; return 1; }
+  poll 1000 strip_shows || { miss "back on workspace 1 the strip is blank ($(pixel "$sx" "$sy"))"; return 1; }
+}
+check back
+
+# --- focus: hovering, and a click on a button whose program takes none ---
 row0=$((dy + 81))
-xdotool mousemove 5 "$row0"
-sleep 0.05
-xdotool mousemove 40 "$row0"
-# Hovering: the button under the pointer zooms; the focus stays.
-buttons_show() { is_strip "$(pixel $((dx + 60)) "$row0")" || [ "$(pixel $((dx + 60)) "$row0")" != "$(pixel 1900 1000)" ]; }
-poll 5000 buttons_show || xs_fail "the dock did not open under the pointer"
-holds 700 is_working || xs_fail "hovering the dock moved the focus to $(active)"
-xdotool click 1
-eyes=$(timeout 10 xdotool search --sync --onlyvisible --class '^XEyes$' 2>/dev/null | head -n1) || true
-[ -n "$eyes" ] || xs_fail "the click on button 0 started no xeyes"
-holds 700 is_working || xs_fail "after the click the active window is $(active), not the xterm worked in ($(hex "$working"))"
-focus=$(xdotool getwindowfocus 2>/dev/null || echo 0)
-[ "$focus" != "$dock" ] || xs_fail "after the click the keyboard focus is on the dock"
-report focus ok
+row1=$((dy + 81 + 99))
+opened() { [ "$(pixel $((dx + 60)) "$row0")" != "$(pixel 1900 1000)" ]; }
+check_focus() {
+  xdotool mousemove 900 650
+  poll 5000 is_working || { miss "the xterm to work in is not active before the click"; return 1; }
+  xdotool mousemove 5 "$row0"
+  xdotool mousemove 40 "$row0"
+  poll 5000 opened || { miss "the dock did not open under the pointer"; return 1; }
+  holds 700 is_working || { miss "hovering the dock moved the focus to $(active)"; return 1; }
+  xdotool click 1
+  local eyes
+  eyes=$(timeout 10 xdotool search --sync --onlyvisible --class '^XEyes$' 2>/dev/null | head -n1) || true
+  [ -n "$eyes" ] || { miss "the click on button 0 started no xeyes"; return 1; }
+  holds 700 is_working || { miss "after the click the active window is $(active), not the xterm worked in ($(hex "$working"))"; return 1; }
+  [ "$(xdotool getwindowfocus 2>/dev/null || echo 0)" != "$dock" ] || { miss "after the click the keyboard focus is on the dock"; return 1; }
+}
+check focus
 
 # --- started: an xterm from button 1 takes what is typed ---
-row1=$((dy + 81 + 99))
-xdotool mousemove 40 "$row1"
-xdotool click 1
-typed=$(timeout 10 xdotool search --sync --onlyvisible --name '^typed-into$' 2>/dev/null | head -n1) || true
-[ -n "$typed" ] || xs_fail "the click on button 1 started no xterm"
-# The pointer stays on the dock: a manager that focuses under the pointer would otherwise
-# hand the focus to whatever window it lands on.
-is_typed() { [ "$(active)" = "$(hex "$typed")" ]; }
-poll 5000 is_typed || xs_fail "the started xterm did not get the focus (active: $(active))"
-xdotool type --delay 20 'hello dock'
-xdotool key Return
 has_line() { [ "$(cat "$xs_work/typed" 2>/dev/null)" = "hello dock" ]; }
-poll 5000 has_line || xs_fail "what was typed did not reach the started xterm ($(cat "$xs_work/typed" 2>/dev/null))"
-report started ok
+check_started() {
+  xdotool mousemove 5 "$row1"
+  xdotool mousemove 40 "$row1"
+  poll 5000 opened || { miss "the dock did not open under the pointer"; return 1; }
+  xdotool click 1
+  typed=$(timeout 10 xdotool search --sync --onlyvisible --name '^typed-into$' 2>/dev/null | head -n1) || true
+  [ -n "$typed" ] || { miss "the click on button 1 started no xterm"; return 1; }
+  # The pointer stays on the dock: a manager that focuses under the pointer would otherwise
+  # hand the focus to whatever window it lands on.
+  is_typed() { [ "$(active)" = "$(hex "$typed")" ]; }
+  poll 5000 is_typed || { miss "the started xterm did not get the focus (active: $(active))"; return 1; }
+  xdotool type --delay 20 'hello dock'
+  xdotool key Return
+  poll 5000 has_line || { miss "what was typed did not reach the started xterm ($(cat "$xs_work/typed" 2>/dev/null))"; return 1; }
+}
+check started
 
 # --- fullscreen: the working xterm fullscreen and active covers the strip ---
-xdotool windowactivate "$working" 2>/dev/null || true
-poll 5000 is_working || xs_fail "the xterm to work in could not be activated again"
-wmctrl -i -r "$working" -b add,fullscreen
 covered() { ! strip_shows; }
-poll 5000 covered || xs_fail "the strip shows over the fullscreen window"
-import -window root "$out/fullscreen.png" 2>/dev/null || true
-wmctrl -i -r "$working" -b remove,fullscreen
-poll 5000 strip_shows || xs_fail "the strip did not come back after the window left fullscreen"
-report fullscreen ok
+check_fullscreen() {
+  xdotool windowactivate "$working" 2>/dev/null || true
+  poll 5000 is_working || { miss "the xterm to work in could not be activated again"; return 1; }
+  wmctrl -i -r "$working" -b add,fullscreen
+  poll 5000 covered || { miss "the strip shows over the fullscreen window"; wmctrl -i -r "$working" -b remove,fullscreen; return 1; }
+  import -window root "$out/fullscreen.png" 2>/dev/null || true
+  wmctrl -i -r "$working" -b remove,fullscreen
+  poll 5000 strip_shows || { miss "the strip did not come back after the window left fullscreen"; return 1; }
+}
+check fullscreen
 
 # --- space: the work area starts after the strip, a maximised window beside it ---
+work_left() { xprop -root _NET_WORKAREA | sed -n 's/.* = \([0-9]*\),.*/\1/p'; }
+work_is() { [ "$(work_left)" = 19 ]; }
+left_of_working() { xwininfo -id "$working" | awk '/Absolute upper-left X/ { print $4 }'; }
+beside() { [ "$(left_of_working)" -ge 19 ] && [ "$(xwininfo -id "$working" | awk '/Width:/ { print $2 }')" -gt 1500 ]; }
+check_space() {
+  poll 5000 work_is || { miss "the work area starts at x $(work_left), not 19"; return 1; }
+  wmctrl -i -r "$working" -b add,maximized_vert,maximized_horz
+  poll 5000 beside || { miss "the maximised xterm's left edge is at $(left_of_working)"; return 1; }
+  local nx ny
+  read -r nx ny < <(geometry "$dock")
+  [ "$nx" = 0 ] || { miss "with its strut set the dock moved to x $nx"; return 1; }
+  import -window root "$out/maximised.png" 2>/dev/null || true
+}
 if [ "$manager" = i3 ]; then
   # i3 keeps no work area, and the dock is a window it does not manage.
   report space n/a
 else
-  work_left() { xprop -root _NET_WORKAREA | sed -n 's/.* = \([0-9]*\),.*/\1/p'; }
-  work_is() { [ "$(work_left)" = 19 ]; }
-  poll 5000 work_is || xs_fail "the work area starts at x $(work_left), not 19"
-  wmctrl -i -r "$working" -b add,maximized_vert,maximized_horz
-  left_of_working() { xwininfo -id "$working" | awk '/Absolute upper-left X/ { print $4 }'; }
-  beside() { [ "$(left_of_working)" -ge 19 ] && [ "$(xwininfo -id "$working" | awk '/Width:/ { print $2 }')" -gt 1500 ]; }
-  poll 5000 beside || xs_fail "the maximised xterm's left edge is at $(left_of_working)"
-  read -r nx ny < <(geometry "$dock")
-  [ "$nx" = 0 ] || xs_fail "with its strut set the dock moved to x $nx"
-  import -window root "$out/maximised.png" 2>/dev/null || true
-  report space ok
+  check space
 fi
 echo "citizen-$manager:$results"
+[ -z "$failed" ] || exit 1
