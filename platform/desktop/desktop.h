@@ -104,8 +104,6 @@ class Desktop {
   // Applies caption, frame and stacking of `params` to an existing host window; its bounds,
   // visibility, layered state and the controls inside it stay.
   virtual void SetNativeStyle(HWND wnd, const WindowParams& params) = 0;
-  // Makes a host window the dock or an ordinary window again (platform/windows/dock_window.h).
-  virtual void SetNativeDock(HWND /*wnd*/, const DockRole& /*role*/) {}
   // The standard controls inside host windows.
   virtual NativeControls& Controls() = 0;
 
@@ -164,6 +162,10 @@ class Desktop {
   virtual void SetNativeDropTarget(HWND /*wnd*/, bool /*accepts*/) {}
   // The desktop's icon theme; empty when it names none.
   virtual std::string IconThemeName() const { return {}; }
+
+  // --- the dock ---
+  // Makes a host window the dock or an ordinary window again (platform/windows/dock_window.h).
+  virtual void SetNativeDock(HWND /*wnd*/, const DockRole& /*role*/) {}
 };
 
 }  // namespace platform
