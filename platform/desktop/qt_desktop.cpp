@@ -22,6 +22,8 @@
 #include "platform/desktop/qt_menus.h"
 #include "platform/desktop/qt_host_widget.h"
 #include "platform/desktop/x11_dock.h"
+#include "platform/desktop/x11_startup_notification.h"
+#include "platform/desktop/x11_user_time.h"
 #include "platform/desktop/x11_xsettings.h"
 #include "platform/desktop/session_signals.h"
 #include "platform/windows/window_system.h"
@@ -178,8 +180,11 @@ class QtDesktop : public Desktop {
     clientListWatch_ = std::make_unique<x11::ClientListWatch>([this] {
       // Another window manager may want the dock met in another way.
       CheckDockManagement();
+      if (startup_ && startup_->Pending())
+        if (auto windows = clientListWatch_->Read()) startup_->WindowsChanged(*windows);
       if (OnManagedWindowsChanged) OnManagedWindowsChanged();
     });
+    startup_ = std::make_unique<x11::StartupNotification>();
     g_desktop = this;
     g_previousMessageHandler = qInstallMessageHandler(&OnQtMessage);
   }
@@ -189,6 +194,7 @@ class QtDesktop : public Desktop {
     g_desktop = nullptr;
     tray_.clear();
     timers_.clear();
+    startup_.reset();
     controls_.reset();  // before the windows the controls stand in
     windows_.clear();
     compositorWatch_.reset();
@@ -417,8 +423,15 @@ class QtDesktop : public Desktop {
 
   bool TrayDelete(HWND wnd, UINT id) override { return tray_.erase({wnd, id}) != 0; }
 
+  // Announced with the time of the user's action that caused it, so that the window
+  // manager gives the program's window the focus.
   int Spawn(const std::string& program, const std::vector<std::string>& args) override {
-    return SpawnDetached(program, args);
+    const std::string id = startup_ && !displayLost_ ? startup_->Begin(program, x11::LastUserTime()) : std::string();
+    std::vector<std::string> environment;
+    if (!id.empty()) environment.push_back("DESKTOP_STARTUP_ID=" + id);
+    const int group = SpawnDetached(program, args, environment);
+    if (!id.empty()) startup_->Started(id, group);
+    return group;
   }
 
   void SetNativeDropTarget(HWND wnd, bool accepts) override {
@@ -568,6 +581,7 @@ class QtDesktop : public Desktop {
   std::unique_ptr<QuitFilter> quitFilter_;
   std::unique_ptr<x11::CompositorWatch> compositorWatch_;
   std::unique_ptr<x11::ClientListWatch> clientListWatch_;
+  std::unique_ptr<x11::StartupNotification> startup_;
   std::map<HWND, std::unique_ptr<QtHostWidget>> windows_;
   std::map<std::pair<HWND, std::uintptr_t>, std::unique_ptr<QTimer>> timers_;
   std::map<std::pair<HWND, UINT>, std::unique_ptr<QSystemTrayIcon>> tray_;

@@ -15,6 +15,7 @@
 #include "platform/desktop/qt_controls.h"
 #include "platform/desktop/qt_drop_data.h"
 #include "platform/desktop/x11_dock.h"
+#include "platform/desktop/x11_user_time.h"
 #include "platform/windows/device_scale.h"
 #include "platform/windows/drop_target.h"
 #include "platform/windows/mouse_input.h"
@@ -191,6 +192,8 @@ void QtHostWidget::paintEvent(QPaintEvent* event) {
 }
 
 void QtHostWidget::PostMouse(QMouseEvent* event, MouseAction action) {
+  // Qt's timestamps on X are the server's: what a start from this click is announced with.
+  if (action != MouseAction::Move) x11::NoteUserTime(static_cast<std::uint32_t>(event->timestamp()));
   MouseInput input;
   input.Action = action;
   input.Button = input.Action == MouseAction::Move ? MouseButton::None : ToButton(event->button());
@@ -224,6 +227,7 @@ void QtHostWidget::ReportGeometry() {
 // Enter and Escape that the focused control left alone (Qt passes a key a widget ignores on
 // to its parents) go to the program, which presses the dialog's button for them.
 void QtHostWidget::keyPressEvent(QKeyEvent* e) {
+  x11::NoteUserTime(static_cast<std::uint32_t>(e->timestamp()));
   const Qt::KeyboardModifiers modifiers = e->modifiers() & ~Qt::KeypadModifier;
   WPARAM key = 0;
   if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) key = VK_RETURN;
@@ -272,6 +276,10 @@ void QtHostWidget::dragEnterEvent(QDragEnterEvent* e) {
   e->accept();
 }
 void QtHostWidget::dragMoveEvent(QDragMoveEvent* e) { OfferDrag(e, false); }
-void QtHostWidget::dropEvent(QDropEvent* e) { OfferDrag(e, true); }
+void QtHostWidget::dropEvent(QDropEvent* e) {
+  // A drop carries no time of its own: the server's now stands for it.
+  x11::NoteUserTime(x11::ServerTime());
+  OfferDrag(e, true);
+}
 
 }  // namespace platform
