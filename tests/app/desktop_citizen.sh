@@ -8,9 +8,12 @@
 #               active window as it was
 #   started     an xterm started from a button gets the focus: what is typed reaches it
 #   frame       the manager draws no frame round the dock (no frame extents, its place kept)
+#   keyboard    the menu and the dialog "Viewer" still take the keyboard: Escape closes the
+#               menu, Down and Enter choose "Option...", Escape closes the dialog
 #   fullscreen  a fullscreen window covers the strip
 #   space       the work area starts after the strip and a maximised window lies beside it
 #               (not for managers that keep no work area)
+#   idle        nothing wakes the dock while nothing changes
 #   desktop_citizen.sh DOCK MANAGER [compositor] OUT_FOLDER
 # MANAGER: openbox, metacity, i3, kwin_x11 (the start lines are below). The first failing
 # check ends the script; with CITIZEN_KEEP_GOING=1 every check runs and the last line
@@ -206,6 +209,36 @@ check_started() {
 }
 check started
 
+# --- keyboard: the menu and the dialog ---
+dock_windows() { xdotool search --onlyvisible --pid "$xs_dock_pid" 2>/dev/null | sort | xargs; }
+menu_open() { [ "$(dock_windows)" != "$before_menu" ]; }
+menu_closed() { [ "$(dock_windows)" = "$before_menu" ]; }
+viewer() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$xs_dock_pid" --name '^Viewer$' 2>/dev/null); do
+    [ "$w" = "$dock" ] || { echo "$w"; return; }
+  done
+}
+viewer_active() { local v; v=$(viewer); [ -n "$v" ] && [ "$(active)" = "$(hex "$v")" ]; }
+viewer_gone() { [ -z "$(viewer)" ]; }
+check_keyboard() {
+  xdotool mousemove 5 "$row1"
+  xdotool mousemove 40 "$row1"
+  poll 5000 opened || { miss "the dock did not open under the pointer"; return 1; }
+  before_menu=$(dock_windows)
+  xdotool click 3
+  poll 5000 menu_open || { miss "a right click opened no menu"; return 1; }
+  xdotool key Escape
+  poll 5000 menu_closed || { miss "Escape did not close the menu"; return 1; }
+  xdotool click 3
+  poll 5000 menu_open || { miss "a second right click opened no menu"; return 1; }
+  xdotool key Down Return
+  poll 5000 viewer_active || { miss "Down and Enter in the menu did not bring up \"Viewer\" with the focus (active: $(active))"; return 1; }
+  xdotool key Escape
+  poll 5000 viewer_gone || { miss "Escape did not close \"Viewer\""; return 1; }
+}
+check keyboard
+
 # --- fullscreen: the working xterm fullscreen and active covers the strip ---
 covered() { ! strip_shows; }
 check_fullscreen() {
@@ -239,5 +272,20 @@ if [ "$manager" = i3 ]; then
 else
   check space
 fi
+# --- idle: not one wake-up of any thread while nothing changes ---
+switches() { cat /proc/"$xs_dock_pid"/task/*/status | awk '/ctxt_switches/ { n += $2 } END { print n }'; }
+unchanged() { [ "$(switches)" = "$idle_from" ]; }
+check_idle() {
+  xdotool mousemove 1900 5
+  # The dock collapses and the manager settles; from then on nothing may wake it.
+  local started
+  started=$(xs_now_ms)
+  while :; do
+    idle_from=$(switches)
+    holds 2000 unchanged && return 0
+    [ $(( $(xs_now_ms) - started )) -lt 15000 ] || { miss "the idle dock kept waking ($(( $(switches) - idle_from )) switches in 2 s)"; return 1; }
+  done
+}
+check idle
 echo "citizen-$manager:$results"
 [ -z "$failed" ] || exit 1
