@@ -15,7 +15,8 @@
 #               (not for managers that keep no work area)
 #   idle        nothing wakes the dock while nothing changes
 #   desktop_citizen.sh DOCK MANAGER [compositor] OUT_FOLDER
-# MANAGER: openbox, metacity, i3, kwin_x11 (the start lines are below). The first failing
+# MANAGER: openbox, metacity, i3, kwin_x11; also awesome, icewm, xfwm4 and mutter, tried by
+# hand (the start lines are below). The first failing
 # check ends the script; with CITIZEN_KEEP_GOING=1 every check runs and the last line
 # lists each one's outcome (for trying an older program).
 set -euo pipefail
@@ -63,6 +64,10 @@ case "$manager" in
     printf '[Desktops]\nNumber=4\nRows=1\n' >"$xs_work/home/.config/kwinrc"
     manager_cmd=(kwin_x11 --replace)
     ;;
+  awesome) manager_cmd=(awesome) ;;
+  icewm) manager_cmd=(icewm) ;;
+  xfwm4) manager_cmd=(dbus-run-session -- xfwm4 --replace ${compositor:+--compositor=on}) ;;
+  mutter) manager_cmd=(dbus-run-session -- mutter --x11 --replace) ;;
   *) xs_fail "unknown manager $manager" ;;
 esac
 HOME="$xs_work/home" XDG_CONFIG_HOME="$xs_work/home/.config" "${manager_cmd[@]}" >"$xs_work/manager.log" 2>&1 </dev/null &
@@ -71,8 +76,12 @@ xs_track $!
 wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 for _ in $(seq 200); do wm_up && break; sleep 0.1; done
 wm_up || xs_fail "$manager did not start under Xvfb"
-# metacity and kwin composite themselves; the others are given xcompmgr when asked for.
-if [ -n "$compositor" ] && [ "$manager" != metacity ] && [ "$manager" != kwin_x11 ]; then xs_start_compositor; fi
+# metacity, kwin, xfwm4 and mutter composite themselves; the others are given xcompmgr
+# when asked for.
+case "$manager" in
+  metacity | kwin_x11 | xfwm4 | mutter) ;;
+  *) [ -z "$compositor" ] || xs_start_compositor ;;
+esac
 
 HOME="$xs_work/home" xs_start_dock
 dock=$xs_dock_window
@@ -83,7 +92,7 @@ is_strip() {  # the bar's brown: red well above blue
   local c=$1
   [ -n "$c" ] || return 1
   local r=$((16#${c:0:2})) b=$((16#${c:4:2}))
-  [ "$r" -gt $((b + 30)) ]
+  [ "$r" -gt $((b + 20)) ]
 }
 # Waits up to $1 ms for the command to succeed.
 poll() {
@@ -106,7 +115,19 @@ holds() {
   done
 }
 geometry() { xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } END { print x, y }'; }
-strip_shows() { is_strip "$(pixel "$sx" "$sy")"; }
+# The strip shows where its pixel stands out from the background just right of it (the
+# collapsed window is transparent there; managers paint backgrounds of their own).
+differs() {
+  local a=$1 b=$2
+  [ -n "$a" ] && [ -n "$b" ] || return 1
+  local d=0 i
+  for i in 0 2 4; do
+    local x=$((16#${a:$i:2} - 16#${b:$i:2}))
+    d=$((d + (x < 0 ? -x : x)))
+  done
+  [ "$d" -gt 60 ]
+}
+strip_shows() { local p; p=$(pixel "$sx" "$sy"); is_strip "$p" && differs "$p" "$(pixel $((sx + 30)) "$sy")"; }
 active() { xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | sed -n 's/.*# \(0x[0-9a-f]*\).*/\1/p' | head -n1; }
 hex() { printf '0x%x' "$1"; }
 
@@ -187,6 +208,8 @@ check_focus() {
   [ -n "$eyes" ] || { miss "the click on button 0 started no xeyes"; return 1; }
   holds 700 is_working || { miss "after the click the active window is $(active), not the xterm worked in ($(hex "$working"))"; return 1; }
   [ "$(xdotool getwindowfocus 2>/dev/null || echo 0)" != "$dock" ] || { miss "after the click the keyboard focus is on the dock"; return 1; }
+  ! xprop -id "$dock" _NET_WM_STATE 2>/dev/null | grep -q DEMANDS_ATTENTION ||
+    { miss "the manager marked the dock as demanding attention"; return 1; }
 }
 check focus
 
@@ -266,8 +289,8 @@ check_space() {
   [ "$nx" = 0 ] || { miss "with its strut set the dock moved to x $nx"; return 1; }
   import -window root "$out/maximised.png" 2>/dev/null || true
 }
-if [ "$manager" = i3 ]; then
-  # i3 keeps no work area, and the dock is a window it does not manage.
+if [ "$manager" = i3 ] || [ "$manager" = awesome ]; then
+  # The dock is a window these managers do not manage: no strut (i3 keeps no work area).
   report space n/a
 else
   check space
