@@ -178,8 +178,11 @@ class QtDesktop : public Desktop {
       for (auto& [wnd, widget] : windows_) widget->SetCompositor(running);
     });
     clientListWatch_ = std::make_unique<x11::ClientListWatch>([this] {
-      // Another window manager may want the dock met in another way.
+      // Another window manager may want the dock met in another way; a panel that came or
+      // went may leave the work area as the dock's own strut alone makes it, unchanged
+      // while the dock's place should change.
       CheckDockManagement();
+      if (HoldsStrut()) ReportScreens(WindowSystem::ScreenChange::WorkArea);
       if (startup_ && startup_->Pending())
         if (auto windows = clientListWatch_->Read()) startup_->WindowsChanged(*windows);
       if (OnManagedWindowsChanged) OnManagedWindowsChanged();
@@ -294,6 +297,12 @@ class QtDesktop : public Desktop {
   void CheckDockManagement() {
     if (docks_.empty() || displayLost_) return;
     for (auto& [wnd, role] : std::map<HWND, DockRole>(docks_)) SetNativeDock(wnd, role);
+  }
+
+  bool HoldsStrut() const {
+    for (const auto& [wnd, role] : docks_)
+      if (const auto it = windows_.find(wnd); it != windows_.end() && it->second->Strut()) return true;
+    return false;
   }
 
   void UpdateStruts() {
@@ -506,24 +515,21 @@ class QtDesktop : public Desktop {
     return out;
   }
 
-  // Where a work area ends at the dock's own strut, it is given back what only that strut
-  // takes: the dock stands where it would stand without it.
+  // While the dock keeps space free, the window manager's work area holds the dock's own
+  // strut, and follows it late: the left edges are made from the other windows' struts
+  // instead, so that the dock stands where it would without its own.
   void IgnoreOwnStruts(std::vector<TMonitor>& monitors) const {
-    for (const auto& [wnd, role] : docks_) {
-      const auto it = windows_.find(wnd);
-      if (it == windows_.end() || !it->second->Strut()) continue;
-      const TStrut strut = *it->second->Strut();
-      for (TMonitor& m : monitors) {
-        const TRect device = DeviceRect(m);
-        if (strut.StartY != device.Top || strut.EndY != device.Bottom - 1) continue;
-        const double scale = m.Scale > 0 ? m.Scale : 1.0;
-        const auto logical = [&](int x) {
-          return m.Full.Left + static_cast<int>(std::lround((x - device.Left) / scale));
-        };
-        if (std::abs(m.Work.Left - logical(strut.Left)) > 1) continue;
-        const int others = x11::OtherLeftStruts(it->second->NativeId(), strut.StartY, strut.EndY);
-        m.Work.Left = std::max(m.Full.Left, others > device.Left ? logical(others) : m.Full.Left);
-      }
+    std::uintptr_t own = 0;
+    for (const auto& [wnd, role] : docks_)
+      if (const auto it = windows_.find(wnd); it != windows_.end() && it->second->Strut()) own = it->second->NativeId();
+    if (own == 0) return;
+    for (TMonitor& m : monitors) {
+      const TRect device = DeviceRect(m);
+      const double scale = m.Scale > 0 ? m.Scale : 1.0;
+      const int others = x11::OtherLeftStruts(own, device.Top, device.Bottom - 1);
+      const int left = others > device.Left ? m.Full.Left + static_cast<int>(std::lround((others - device.Left) / scale))
+                                            : m.Full.Left;
+      m.Work.Left = std::min(left, m.Work.Right);
     }
   }
 

@@ -280,14 +280,32 @@ work_left() { xprop -root _NET_WORKAREA | sed -n 's/.* = \([0-9]*\),.*/\1/p'; }
 work_is() { [ "$(work_left)" = 19 ]; }
 left_of_working() { xwininfo -id "$working" | awk '/Absolute upper-left X/ { print $4 }'; }
 beside() { [ "$(left_of_working)" -ge 19 ] && [ "$(xwininfo -id "$working" | awk '/Width:/ { print $2 }')" -gt 1500 ]; }
+dock_x() { geometry "$dock" | cut -d' ' -f1; }
+dock_at() { [ "$(dock_x)" = "$1" ]; }
+strut() { xprop -id "$dock" _NET_WM_STRUT_PARTIAL 2>/dev/null | sed -n 's/.* = \([0-9]*\),.*/\1/p'; }
+strut_is() { [ "$(strut)" = "$1" ]; }
 check_space() {
   poll 5000 work_is || { miss "the work area starts at x $(work_left), not 19"; return 1; }
   wmctrl -i -r "$working" -b add,maximized_vert,maximized_horz
   poll 5000 beside || { miss "the maximised xterm's left edge is at $(left_of_working)"; return 1; }
-  local nx ny
-  read -r nx ny < <(geometry "$dock")
-  [ "$nx" = 0 ] || { miss "with its strut set the dock moved to x $nx"; return 1; }
+  holds 1000 dock_at 0 || { miss "with its strut set the dock moved to x $(dock_x)"; return 1; }
   import -window root "$out/maximised.png" 2>/dev/null || true
+  # Beside a 140-pixel panel the dock stands at x 140 and keeps the space up to 159.
+  xmessage -geometry 140x1080+0+0 -title test-panel panel >/dev/null 2>&1 &
+  panel_pid=$!
+  xs_track $panel_pid
+  local panel
+  panel=$(timeout 10 xdotool search --sync --name '^test-panel$' 2>/dev/null | head -n1) || true
+  [ -n "$panel" ] || { miss "the panel window did not appear"; return 1; }
+  xprop -id "$panel" -f _NET_WM_STRUT_PARTIAL 32c -set _NET_WM_STRUT_PARTIAL 140,0,0,0,0,1079,0,0,0,0,0,0
+  xprop -id "$panel" -f _NET_WM_STRUT 32c -set _NET_WM_STRUT 140,0,0,0
+  poll 5000 dock_at 140 || { miss "beside a 140-pixel panel the dock stands at x $(dock_x)"; return 1; }
+  poll 5000 strut_is 159 || { miss "beside a 140-pixel panel the dock's strut is $(strut)"; return 1; }
+  holds 1000 dock_at 140 || { miss "beside the panel the dock moved on to x $(dock_x)"; return 1; }
+  import -window root "$out/beside-panel.png" 2>/dev/null || true
+  kill "$panel_pid"
+  poll 5000 dock_at 0 || { miss "without the panel the dock stays at x $(dock_x)"; return 1; }
+  poll 5000 strut_is 19 || { miss "without the panel the dock's strut is $(strut)"; return 1; }
 }
 if [ "$manager" = i3 ] || [ "$manager" = awesome ]; then
   # The dock is a window these managers do not manage: no strut (i3 keeps no work area).
