@@ -519,6 +519,8 @@ class QtDesktop : public Desktop {
   // strut, and follows it late: the left edges are made from the other windows' struts
   // instead, so that the dock stands where it would without its own.
   void IgnoreOwnStruts(std::vector<TMonitor>& monitors) const {
+    // Without a window manager no one keeps the strut: the work area is what it says.
+    if (wmName_.empty()) return;
     std::uintptr_t own = 0;
     for (const auto& [wnd, role] : docks_)
       if (const auto it = windows_.find(wnd); it != windows_.end() && it->second->Strut()) own = it->second->NativeId();
