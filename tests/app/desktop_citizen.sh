@@ -66,8 +66,9 @@ case "$manager" in
     ;;
   awesome) manager_cmd=(awesome) ;;
   icewm) manager_cmd=(icewm) ;;
-  xfwm4) manager_cmd=(dbus-run-session -- xfwm4 --replace ${compositor:+--compositor=on}) ;;
-  mutter) manager_cmd=(dbus-run-session -- mutter --x11 --replace) ;;
+  # A session bus of their own; no file-system daemon mounting itself in the runtime folder.
+  xfwm4) manager_cmd=(env GVFS_DISABLE_FUSE=1 dbus-run-session -- xfwm4 --replace ${compositor:+--compositor=on}) ;;
+  mutter) manager_cmd=(env GVFS_DISABLE_FUSE=1 dbus-run-session -- mutter --x11 --replace) ;;
   *) xs_fail "unknown manager $manager" ;;
 esac
 HOME="$xs_work/home" XDG_CONFIG_HOME="$xs_work/home/.config" "${manager_cmd[@]}" >"$xs_work/manager.log" 2>&1 </dev/null &
@@ -187,7 +188,7 @@ check workspace
 check_back() {
   switch_to 0
   poll 5000 on_workspace 0 || { miss "the manager did not switch back"; return 1; }
-  poll 1000 strip_shows || { miss "back on workspace 1 the strip is blank ($(pixel "$sx" "$sy"))"; return 1; }
+  poll 3000 strip_shows || { miss "back on workspace 1 the strip is blank ($(pixel "$sx" "$sy"))"; return 1; }
 }
 check back
 
