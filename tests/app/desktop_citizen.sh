@@ -6,7 +6,8 @@
 #   back        back on workspace 1 the strip shows again without the pointer touching it
 #   focus       a click on a button whose program takes no focus, and hovering, leave the
 #               active window as it was
-#   started     an xterm started from a button gets the focus: what is typed reaches it
+#   started     an xterm started from a button gets the focus: what is typed reaches it; it
+#               was announced (a startup id with the click's time in its environment)
 #   frame       the manager draws no frame round the dock (no frame extents, its place kept)
 #   keyboard    the menu and the dialog "Viewer" still take the keyboard: Escape closes the
 #               menu, Down and Enter choose "Option...", Escape closes the dialog
@@ -41,8 +42,8 @@ done
 # Button 0 starts a program that never takes the focus, button 1 an xterm that writes the
 # first line typed into it to a file.
 printf '#!/bin/sh\nexec xeyes -geometry 100x100+900+100\n' >"$xs_folder/eyes"
-printf '#!/bin/sh\nexec xterm -geometry 60x10+600+300 -title typed-into -e sh -c '"'"'read line; echo "$line" >"%s/typed"; sleep 30'"'"'\n' \
-  "$xs_work" >"$xs_folder/term"
+printf '#!/bin/sh\necho "$DESKTOP_STARTUP_ID" >"%s/startup-id"\nexec xterm -geometry 60x10+600+300 -title typed-into -e sh -c '"'"'read line; echo "$line" >"%s/typed"; sleep 30'"'"'\n' \
+  "$xs_work" "$xs_work" >"$xs_folder/term"
 chmod +x "$xs_folder/eyes" "$xs_folder/term"
 printf '[button0]\nCommand=%s\nHint=Eyes\n\n[button1]\nCommand=%s\nHint=Terminal\n' \
   "$xs_folder/eyes" "$xs_folder/term" >"$xs_folder/config.ini"
@@ -223,6 +224,8 @@ check_started() {
   xdotool click 1
   typed=$(timeout 10 xdotool search --sync --onlyvisible --name '^typed-into$' 2>/dev/null | head -n1) || true
   [ -n "$typed" ] || { miss "the click on button 1 started no xterm"; return 1; }
+  grep -Eq '_TIME[1-9][0-9]*$' "$xs_work/startup-id" ||
+    { miss "the xterm was started without a startup id of the click's time ('$(cat "$xs_work/startup-id")')"; return 1; }
   # The pointer stays on the dock: a manager that focuses under the pointer would otherwise
   # hand the focus to whatever window it lands on.
   is_typed() { [ "$(active)" = "$(hex "$typed")" ]; }
