@@ -4,6 +4,8 @@
 # window properties the manager publishes:
 #   workspace   on workspace 2 the dock is mapped and its strip shows
 #   back        back on workspace 1 the strip shows again without the pointer touching it
+#   remap       unmapped and mapped again (as a manager's restart or a locker does), the
+#               strip shows again without the pointer touching it
 #   focus       a click on a button whose program takes no focus, and hovering, leave the
 #               active window as it was
 #   started     an xterm started from a button gets the focus: what is typed reaches it; it
@@ -192,6 +194,17 @@ check_back() {
   poll 3000 strip_shows || { miss "back on workspace 1 the strip is blank ($(pixel "$sx" "$sy"))"; return 1; }
 }
 check back
+unmapped() { ! xwininfo -id "$dock" | grep -q IsViewable; }
+check_remap() {
+  xdotool windowunmap "$dock"
+  poll 5000 unmapped || { miss "the dock could not be unmapped"; return 1; }
+  xdotool windowmap "$dock"
+  poll 5000 mapped || { miss "the dock did not come back when mapped again"; return 1; }
+  poll 3000 strip_shows || { miss "mapped again, the strip is blank ($(pixel "$sx" "$sy"))"; return 1; }
+  read -r dx dy < <(geometry "$dock")
+  [ "$dx" = 0 ] || { miss "mapped again, the dock stands at x $dx"; return 1; }
+}
+check remap
 
 # --- focus: hovering, and a click on a button whose program takes none ---
 row0=$((dy + 81))
