@@ -31,6 +31,7 @@
 #include "platform/runtime/sysutils.h"
 #include "platform/components/application.h"
 #include "platform/runtime/desktop_entry.h"
+#include "platform/windows/dock_window.h"
 #include "platform/windows/shell.h"
 #include "platform/windows/window_system.h"
 
@@ -190,6 +191,7 @@ void TForm1::ReadConfig() {
     for (const IntegerKey& k : kIntegerKeys) b.*k.Field = ini.ReadInteger(section, k.Name, k.Default);
     for (const TextKey& k : kTextKeys) b.*k.Field = ini.ReadString(section, k.Name, "");
   }
+  FDock = ReadDockSettings(ini);
 }
 
 void TForm1::WriteConfig() {
@@ -201,12 +203,14 @@ void TForm1::WriteConfig() {
     for (const IntegerKey& k : kIntegerKeys) ini.WriteInteger(section, k.Name, b.*k.Field);
     for (const TextKey& k : kTextKeys) ini.WriteString(section, k.Name, (b.*k.Field).str());
   }
+  WriteDockSettings(ini, FDock);
   ini.UpdateFile();
 }
 
 void TForm1::FormShow(platform::TObject*) {
   LayerForm1->OnScaleChange = platform::TNotifyEvent([this](platform::TObject* s) { LayerForm1ScaleChange(s); });
   LayerForm1ScaleChange(LayerForm1);
+  ApplyDockRole();
   LayerForm1->SetFormNormalState(layers::fsLeft);
   ImageLayerControl1->Effect()->SetImage(1);  // collapsed: the narrow strip
   ApplyConfig();
@@ -214,6 +218,17 @@ void TForm1::FormShow(platform::TObject*) {
   platform::SetDropTarget(Handle(), {[this](platform::TPoint p, const platform::DropData& d) { return CanDropAt(p, d); },
                                      [this](platform::TPoint p, const platform::DropData& d) { return DropAt(p, d); }});
   if (!FIndicators) FIndicators = std::make_unique<TRunningIndicators>(*this, *LayerForm1, FButtons);
+}
+
+void TForm1::ApplyDockRole() {
+  platform::DockRole role;
+  role.Dock = true;
+  if (FDock.Reserve_space) {
+    const int left = ImageLayerControl1->Left();
+    role.Reserve = platform::TRect{left, ImageLayerControl1->Top(), left + StripWidth,
+                                   ImageLayerControl1->Top() + ImageLayerControl1->Height()};
+  }
+  platform::SetWindowDock(Handle(), role);
 }
 
 void TForm1::ApplyConfig() {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/button_settings.h"
+#include "app/dock_settings.h"
 #include "platform/windows/drop_target.h"
 #include "platform/components/form.h"
 #include "platform/components/graphic_control.h"
@@ -111,6 +112,12 @@ class TForm1 : public platform::TForm {
   TButtonSettings* ButtonAt(platform::TPoint Client);
 
   std::array<TButtonSettings, ButtonCount> FButtons{};
+  TDockSettings FDock;
+  // The window is the desktop's dock, keeping free the space up to the strip's right edge
+  // when the settings ask for it.
+  void ApplyDockRole();
+  // The strip's right edge in client pixels: its picture's opaque columns 0..18.
+  static constexpr int StripWidth = 19;
   double FPicturesScale = 1.0;  // the scale Bitmaps32List1 is drawn at (the stored form's: 1)
   layers::TStretchButtonLayerControl* FNeighbour1 = nullptr;
   layers::TStretchButtonLayerControl* FNeighbour2 = nullptr;

@@ -12,18 +12,20 @@ DOCK_PACKAGES=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev
   libx11-dev libxext-dev libxfixes-dev libxcb1-dev libxcb-xinput-dev
-  libemf2svg-dev libglib2.0-dev
+  libemf2svg-dev libglib2.0-dev libstartup-notification0-dev
   xdg-utils libglib2.0-bin shared-mime-info hicolor-icon-theme
 )
 # scripts/test and scripts/soak: GoogleTest; an X server, a compositor and the X tools the
 # display tests drive (xrandr changes its monitors, xsetroot colours the root under the dock;
 # weston and XWayland for the Wayland session); the font the text tests draw with; openssl
 # makes the reproducible random bytes of the hostile settings files; the desktop entry's
-# checker judges the autostart entry the dock writes.
+# checker judges the autostart entry the dock writes; the window managers the dock is tried
+# under, the tool that switches their workspaces and the programs its buttons start there.
 DOCK_TEST_PACKAGES=(
   libgtest-dev
   xvfb xcompmgr xdotool x11-utils x11-xserver-utils xclip imagemagick fonts-dejavu-core trayer
   weston xwayland openssl desktop-file-utils
+  openbox metacity i3-wm kwin-x11 wmctrl xterm x11-apps
 )
 # scripts/screenshots: a desktop a new user might have (a browser, a file manager, a terminal,
 # a text editor, a picture viewer, the Adwaita icons) for the dock's first start, and the

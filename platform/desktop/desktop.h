@@ -51,6 +51,13 @@ struct LayeredFrame {
   std::uint8_t AlphaAt(int x, int y) const { return Pixels[(static_cast<std::size_t>(y) * Width + x) * 4 + 3]; }
 };
 
+// A host window that is the desktop's dock (platform/windows/dock_window.h).
+struct DockRole {
+  bool Dock = false;
+  TRect Reserve;  // client area, logical pixels; empty: no space kept free
+  friend bool operator==(const DockRole&, const DockRole&) = default;
+};
+
 // The record the tray service shows: an icon picture (straight B,G,R,A) and a tip.
 struct TrayIconState {
   HWND Window = 0;
@@ -161,6 +168,10 @@ class Desktop {
   // What the desktop knows of them; null when it knows nothing. Asked for only when needed
   // (the first start), since finding them reads every installed entry.
   virtual DesktopApplications* Applications() { return nullptr; }
+
+  // --- the dock ---
+  // Makes a host window the dock or an ordinary window again (platform/windows/dock_window.h).
+  virtual void SetNativeDock(HWND /*wnd*/, const DockRole& /*role*/) {}
 };
 
 }  // namespace platform

@@ -7,13 +7,28 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 
 extern char** environ;
 
 namespace platform {
 
-int SpawnDetached(const std::string& program, const std::vector<std::string>& args) {
+int SpawnDetached(const std::string& program, const std::vector<std::string>& args,
+                  const std::vector<std::string>& environment) {
   if (program.empty()) return 0;
+  // The child's environment is made before the fork: no allocation after it.
+  std::vector<char*> envp;
+  for (char** e = environ; e && *e; ++e) {
+    const std::string_view entry(*e);
+    bool replaced = false;
+    for (const std::string& mine : environment) {
+      const auto eq = mine.find('=');
+      replaced |= eq != std::string::npos && entry.substr(0, eq + 1) == std::string_view(mine).substr(0, eq + 1);
+    }
+    if (!replaced) envp.push_back(*e);
+  }
+  for (const std::string& mine : environment) envp.push_back(const_cast<char*>(mine.c_str()));
+  envp.push_back(nullptr);
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -46,9 +61,9 @@ int SpawnDetached(const std::string& program, const std::vector<std::string>& ar
     if (grandchild == 0) {
       for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGPIPE, SIGCHLD}) signal(sig, SIG_DFL);
       if (isPath) {
-        execve(program.c_str(), argv.data(), environ);
+        execve(program.c_str(), argv.data(), envp.data());
       } else {
-        execvp(program.c_str(), argv.data());
+        execvpe(program.c_str(), argv.data(), envp.data());
       }
       const int err = errno;
       (void)!write(pipeFd[1], &err, sizeof err);

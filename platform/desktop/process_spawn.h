@@ -10,6 +10,8 @@ namespace platform {
 // handed to init through an intermediate child that is reaped here, so nothing is left to
 // wait for. Answers the started program's process group (the intermediate child's, a new
 // session of its own), or 0 when the program could not be started.
-int SpawnDetached(const std::string& program, const std::vector<std::string>& args);
+// `environment`: NAME=VALUE entries the program gets beside (or instead of) the dock's own.
+int SpawnDetached(const std::string& program, const std::vector<std::string>& args,
+                  const std::vector<std::string>& environment = {});
 
 }  // namespace platform

@@ -22,6 +22,9 @@
 #include "platform/desktop/qt_file_dialogs.h"
 #include "platform/desktop/qt_menus.h"
 #include "platform/desktop/qt_host_widget.h"
+#include "platform/desktop/x11_dock.h"
+#include "platform/desktop/x11_startup_notification.h"
+#include "platform/desktop/x11_user_time.h"
 #include "platform/desktop/x11_xsettings.h"
 #include "platform/desktop/session_signals.h"
 #include "platform/windows/window_system.h"
@@ -72,7 +75,10 @@ QPixmap IconPixmap(const TrayIconState& icon) {
   return QPixmap::fromImage(image.copy());
 }
 
+void UpdateDockStruts();
+
 void ReportScreens(WindowSystem::ScreenChange change) {
+  if (change == WindowSystem::ScreenChange::Monitors) UpdateDockStruts();
   if (WindowSystem::Exists()) WindowSystem::Current().ScreensChanged(change);
 }
 
@@ -173,8 +179,16 @@ class QtDesktop : public Desktop {
       for (auto& [wnd, widget] : windows_) widget->SetCompositor(running);
     });
     clientListWatch_ = std::make_unique<x11::ClientListWatch>([this] {
+      // Another window manager may want the dock met in another way; a panel that came or
+      // went may leave the work area as the dock's own strut alone makes it, unchanged
+      // while the dock's place should change.
+      CheckDockManagement();
+      if (HoldsStrut()) ReportScreens(WindowSystem::ScreenChange::WorkArea);
+      if (startup_ && startup_->Pending())
+        if (auto windows = clientListWatch_->Read()) startup_->WindowsChanged(*windows);
       if (OnManagedWindowsChanged) OnManagedWindowsChanged();
     });
+    startup_ = std::make_unique<x11::StartupNotification>();
     g_desktop = this;
     g_previousMessageHandler = qInstallMessageHandler(&OnQtMessage);
   }
@@ -184,6 +198,7 @@ class QtDesktop : public Desktop {
     g_desktop = nullptr;
     tray_.clear();
     timers_.clear();
+    startup_.reset();
     controls_.reset();  // before the windows the controls stand in
     windows_.clear();
     compositorWatch_.reset();
@@ -235,6 +250,7 @@ class QtDesktop : public Desktop {
     if (displayLost_) {
       if (auto it = windows_.find(wnd); it != windows_.end()) it->second.release();  // no X calls left
     }
+    docks_.erase(wnd);
     const bool host = windows_.erase(wnd) > 0;
     // The style caches what it paints under the palettes of the window's controls, and a
     // palette made for a control is never seen again once the control is gone: without this
@@ -253,28 +269,52 @@ class QtDesktop : public Desktop {
     if (!old) return;
     old->setWindowTitle(QString::fromLocal8Bit(params.caption.c_str()));
     if (old->Frameless() == params.frameless && old->StayOnTop() == params.stayOnTop) return;
-    WindowParams fresh = params;
-    const QRect g = old->geometry();
-    fresh.bounds = TRect{g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
-    auto widget = std::make_unique<QtHostWidget>(wnd, fresh);
-    widget->SetCompositor(compositorWatch_ && compositorWatch_->Running());
-    widget->SetLayered(old->Layered());
-    widget->setEnabled(old->isEnabled());
-    widget->setAcceptDrops(old->acceptDrops());
-    for (QWidget* child : old->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-      const bool hidden = child->isHidden();
-      child->setParent(widget.get());
-      child->setHidden(hidden);
+    Replace(wnd, params, old->Dock());
+  }
+
+  // The dock's window is made anew when the way it meets the window manager changes (only
+  // a window not yet mapped takes its type and override-redirect state).
+  void SetNativeDock(HWND wnd, const DockRole& role) override {
+    QtHostWidget* w = Widget(wnd);
+    if (!w) return;
+    if (role.Dock) {
+      wmName_ = x11::WindowManagerName();
+      docks_[wnd] = role;
+    } else {
+      docks_.erase(wnd);
     }
-    const bool visible = old->isVisible();
-    windows_[wnd] = std::move(widget);
-    if (visible) windows_[wnd]->show();
+    const std::optional<DockManagement> wanted = WantedDock(wnd);
+    if (w->Dock() != wanted) {
+      WindowParams params;
+      params.caption = w->windowTitle().toLocal8Bit().toStdString();
+      params.frameless = w->Frameless();
+      params.stayOnTop = w->StayOnTop();
+      w->SetStrut(std::nullopt);
+      Replace(wnd, params, wanted);
+    }
+    UpdateStrut(wnd);
+  }
+
+  void CheckDockManagement() {
+    if (docks_.empty() || displayLost_) return;
+    for (auto& [wnd, role] : std::map<HWND, DockRole>(docks_)) SetNativeDock(wnd, role);
+  }
+
+  bool HoldsStrut() const {
+    for (const auto& [wnd, role] : docks_)
+      if (const auto it = windows_.find(wnd); it != windows_.end() && it->second->Strut()) return true;
+    return false;
+  }
+
+  void UpdateStruts() {
+    for (const auto& [wnd, role] : docks_) UpdateStrut(wnd);
   }
 
   NativeControls& Controls() override { return *controls_; }
 
   void SetNativeBounds(HWND wnd, const TRect& b) override {
     if (auto* w = Widget(wnd)) w->setGeometry(b.Left, b.Top, std::max(1, b.Width()), std::max(1, b.Height()));
+    UpdateStrut(wnd);
   }
 
   void SetNativeVisible(HWND wnd, bool visible) override {
@@ -353,11 +393,12 @@ class QtDesktop : public Desktop {
       const QRect f = s->geometry();
       const QRect w = s->availableGeometry();
       out.push_back(TMonitor{reinterpret_cast<std::uintptr_t>(s), TRect{f.x(), f.y(), f.x() + f.width(), f.y() + f.height()},
-                             TRect{w.x(), w.y(), w.x() + w.width(), w.y() + w.height()}});
+                             TRect{w.x(), w.y(), w.x() + w.width(), w.y() + w.height()}, s->devicePixelRatio()});
     };
     if (primary) add(primary);
     for (const QScreen* s : QGuiApplication::screens())
       if (s != primary) add(s);
+    IgnoreOwnStruts(out);
     return out;
   }
 
@@ -392,8 +433,15 @@ class QtDesktop : public Desktop {
 
   bool TrayDelete(HWND wnd, UINT id) override { return tray_.erase({wnd, id}) != 0; }
 
+  // Announced with the time of the user's action that caused it, so that the window
+  // manager gives the program's window the focus.
   int Spawn(const std::string& program, const std::vector<std::string>& args) override {
-    return SpawnDetached(program, args);
+    const std::string id = startup_ && !displayLost_ ? startup_->Begin(program, x11::LastUserTime()) : std::string();
+    std::vector<std::string> environment;
+    if (!id.empty()) environment.push_back("DESKTOP_STARTUP_ID=" + id);
+    const int group = SpawnDetached(program, args, environment);
+    if (!id.empty()) startup_->Started(id, group);
+    return group;
   }
 
   void SetNativeDropTarget(HWND wnd, bool accepts) override {
@@ -419,6 +467,80 @@ class QtDesktop : public Desktop {
   }
 
  private:
+  std::optional<DockManagement> WantedDock(HWND wnd) const {
+    if (!docks_.count(wnd)) return std::nullopt;
+    // XWayland's windows are unmanaged in any case (the compositor would place them).
+    if (x11::IsXWayland()) return DockManagement::Unmanaged;
+    return ChooseDockManagement(wmName_);
+  }
+
+  // A new widget takes the old one's place, bounds, state and controls.
+  void Replace(HWND wnd, const WindowParams& params, std::optional<DockManagement> dock) {
+    QtHostWidget* old = Widget(wnd);
+    WindowParams fresh = params;
+    const QRect g = old->geometry();
+    fresh.bounds = TRect{g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
+    auto widget = std::make_unique<QtHostWidget>(wnd, fresh, dock);
+    widget->SetCompositor(compositorWatch_ && compositorWatch_->Running());
+    widget->SetLayered(old->Layered());
+    widget->setEnabled(old->isEnabled());
+    widget->setAcceptDrops(old->acceptDrops());
+    for (QWidget* child : old->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      const bool hidden = child->isHidden();
+      child->setParent(widget.get());
+      child->setHidden(hidden);
+    }
+    const bool visible = old->isVisible();
+    const LayeredFrame last = old->Layered() ? old->LastFrame() : LayeredFrame{};
+    windows_[wnd] = std::move(widget);
+    if (visible) {
+      windows_[wnd]->show();
+      if (last.Width > 0) windows_[wnd]->Present(last);
+    }
+  }
+
+  // The dock's strut follows its place, its monitors and its reserve.
+  void UpdateStrut(HWND wnd) {
+    QtHostWidget* w = Widget(wnd);
+    const auto it = docks_.find(wnd);
+    if (!w || it == docks_.end()) return;
+    std::optional<TStrut> strut;
+    if (w->Dock() == DockManagement::Managed && it->second.Reserve.Right > it->second.Reserve.Left) {
+      const QRect g = w->geometry();
+      strut = LeftStrut(RawMonitors(), TRect{g.x(), g.y(), g.right() + 1, g.bottom() + 1}, it->second.Reserve.Right);
+    }
+    w->SetStrut(strut);
+  }
+
+  std::vector<TMonitor> RawMonitors() const {
+    std::vector<TMonitor> out;
+    for (const QScreen* s : QGuiApplication::screens()) {
+      const QRect f = s->geometry();
+      out.push_back(TMonitor{0, TRect{f.x(), f.y(), f.x() + f.width(), f.y() + f.height()}, {}, s->devicePixelRatio()});
+    }
+    return out;
+  }
+
+  // While the dock keeps space free, the window manager's work area holds the dock's own
+  // strut, and follows it late: the left edges are made from the other windows' struts
+  // instead, so that the dock stands where it would without its own.
+  void IgnoreOwnStruts(std::vector<TMonitor>& monitors) const {
+    // Without a window manager no one keeps the strut: the work area is what it says.
+    if (wmName_.empty()) return;
+    std::uintptr_t own = 0;
+    for (const auto& [wnd, role] : docks_)
+      if (const auto it = windows_.find(wnd); it != windows_.end() && it->second->Strut()) own = it->second->NativeId();
+    if (own == 0) return;
+    for (TMonitor& m : monitors) {
+      const TRect device = DeviceRect(m);
+      const double scale = m.Scale > 0 ? m.Scale : 1.0;
+      const int others = x11::OtherLeftStruts(own, device.Top, device.Bottom - 1);
+      const int left = others > device.Left ? m.Full.Left + static_cast<int>(std::lround((others - device.Left) / scale))
+                                            : m.Full.Left;
+      m.Work.Left = std::min(left, m.Work.Right);
+    }
+  }
+
   QtHostWidget* Widget(HWND wnd) {
     if (displayLost_) return nullptr;
     const auto it = windows_.find(wnd);
@@ -474,14 +596,21 @@ class QtDesktop : public Desktop {
   std::unique_ptr<QuitFilter> quitFilter_;
   std::unique_ptr<x11::CompositorWatch> compositorWatch_;
   std::unique_ptr<x11::ClientListWatch> clientListWatch_;
+  std::unique_ptr<x11::StartupNotification> startup_;
   std::map<HWND, std::unique_ptr<QtHostWidget>> windows_;
   std::map<std::pair<HWND, std::uintptr_t>, std::unique_ptr<QTimer>> timers_;
   std::map<std::pair<HWND, UINT>, std::unique_ptr<QSystemTrayIcon>> tray_;
   std::vector<QMessageBox*> openReports_;  // innermost last
+  std::map<HWND, DockRole> docks_;
+  std::string wmName_;
   bool looping_ = false;
   bool ending_ = false;
   bool displayLost_ = false;
 };
+
+void UpdateDockStruts() {
+  if (g_desktop) g_desktop->UpdateStruts();
+}
 
 void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (g_previousMessageHandler) g_previousMessageHandler(type, context, text);

@@ -19,6 +19,8 @@
 
 #include "platform/desktop/qt_controls.h"
 #include "platform/desktop/qt_drop_data.h"
+#include "platform/desktop/x11_dock.h"
+#include "platform/desktop/x11_user_time.h"
 #include "platform/windows/device_scale.h"
 #include "platform/windows/drop_target.h"
 #include "platform/windows/mouse_input.h"
@@ -50,10 +52,16 @@ WPARAM KeyFlags(const QMouseEvent* e) {
 
 }  // namespace
 
-QtHostWidget::QtHostWidget(HWND wnd, const WindowParams& params)
-    : wnd_(wnd), frameless_(params.frameless), stayOnTop_(params.stayOnTop) {
+QtHostWidget::QtHostWidget(HWND wnd, const WindowParams& params, std::optional<DockManagement> dock)
+    : wnd_(wnd), frameless_(params.frameless), stayOnTop_(params.stayOnTop), dock_(dock) {
   Qt::WindowFlags flags = frameless_ ? Qt::Tool | Qt::FramelessWindowHint : Qt::Dialog;
   if (stayOnTop_) flags |= Qt::WindowStaysOnTopHint;
+  if (dock_) {
+    // Not a tool window: the toolkit makes those transient for its hidden leader. The dock's
+    // type keeps it above ordinary windows and below an active fullscreen one.
+    flags = Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
+    if (*dock_ == DockManagement::Unmanaged) flags |= Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint;
+  }
   // A Wayland compositor places the windows it manages where it likes and frames them; a
   // window that places itself (the dock) is left unmanaged there.
   if (frameless_ && x11::IsXWayland()) flags |= Qt::X11BypassWindowManagerHint;
@@ -71,13 +79,34 @@ QtHostWidget::QtHostWidget(HWND wnd, const WindowParams& params)
   // The program places its own windows; a dialog comes up where it was put.
   if (!frameless_) setAttribute(Qt::WA_Moved);
   if (frameless_) x11::SkipTaskbar(NativeId());
+  if (dock_ == DockManagement::Managed) x11::PrepareDockWindow(NativeId());
+  if (dock_ == DockManagement::Unmanaged) stackKeeper_ = std::make_unique<x11::StackKeeper>(NativeId());
   // Moved onto a monitor of another scale: the window system tells the program's windows, as
   // for any change of the monitors.
   if (QWindow* native = windowHandle()) {
+    native->installEventFilter(this);
     QObject::connect(native, &QWindow::screenChanged, this, [] {
       if (WindowSystem::Exists()) WindowSystem::Current().ScreensChanged(WindowSystem::ScreenChange::Monitors);
     });
   }
+}
+
+void QtHostWidget::SetStrut(const std::optional<TStrut>& strut) {
+  if (strut_ == strut) return;
+  strut_ = strut;
+  x11::SetLeftStrut(NativeId(), strut_);
+}
+
+// Mapped again (a workspace switch, a restarted window manager or compositor, a screen
+// locker gone): the server has kept nothing of what went straight to the window, and Qt's
+// own copy is frames old. The last frame is painted whole once Qt has shown its copy.
+bool QtHostWidget::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == windowHandle() && event->type() == QEvent::Expose && layered_ && !frame_.isNull() &&
+      windowHandle()->isExposed()) {
+    presenter_.Forget();
+    update();
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void QtHostWidget::SetLayered(bool layered) {
@@ -168,6 +197,8 @@ void QtHostWidget::paintEvent(QPaintEvent* event) {
 }
 
 void QtHostWidget::PostMouse(QMouseEvent* event, MouseAction action) {
+  // Qt's timestamps on X are the server's: what a start from this click is announced with.
+  if (action != MouseAction::Move) x11::NoteUserTime(static_cast<std::uint32_t>(event->timestamp()));
   MouseInput input;
   input.Action = action;
   input.Button = input.Action == MouseAction::Move ? MouseButton::None : ToButton(event->button());
@@ -202,6 +233,7 @@ void QtHostWidget::ReportGeometry() {
 // Enter and Escape that the focused control left alone (Qt passes a key a widget ignores on
 // to its parents) go to the program, which presses the dialog's button for them.
 void QtHostWidget::keyPressEvent(QKeyEvent* e) {
+  x11::NoteUserTime(static_cast<std::uint32_t>(e->timestamp()));
   const Qt::KeyboardModifiers modifiers = e->modifiers() & ~Qt::KeypadModifier;
   WPARAM key = 0;
   if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) key = VK_RETURN;
@@ -311,6 +343,10 @@ void QtHostWidget::dragEnterEvent(QDragEnterEvent* e) {
   e->accept();
 }
 void QtHostWidget::dragMoveEvent(QDragMoveEvent* e) { OfferDrag(e, false); }
-void QtHostWidget::dropEvent(QDropEvent* e) { OfferDrag(e, true); }
+void QtHostWidget::dropEvent(QDropEvent* e) {
+  // A drop carries no time of its own: the server's now stands for it.
+  x11::NoteUserTime(x11::ServerTime());
+  OfferDrag(e, true);
+}
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 // windows); with a frame, a dialog window whose close box and resizing by the user come back
 // through our queue.
 #include <QImage>
+#include <memory>
 #include <optional>
 #include <QWidget>
 #include <string>
@@ -13,13 +14,17 @@
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/x11_frame_presenter.h"
 #include "platform/desktop/x11_shape.h"
+#include "platform/desktop/x11_stack_keeper.h"
+#include "platform/windows/dock_window.h"
 #include "platform/windows/mouse_input.h"
 
 namespace platform {
 
 class QtHostWidget : public QWidget {
  public:
-  QtHostWidget(HWND wnd, const WindowParams& params);
+  // `dock`: the dock's window, met with the window manager as given
+  // (platform/windows/dock_window.h); none for every other window.
+  QtHostWidget(HWND wnd, const WindowParams& params, std::optional<DockManagement> dock = std::nullopt);
 
   void SetLayered(bool layered);
   bool Layered() const { return layered_; }
@@ -34,6 +39,12 @@ class QtHostWidget : public QWidget {
   // once (without one, alpha-0 pixels must be cut away or they show black).
   void SetCompositor(bool running);
   std::uintptr_t NativeId() { return static_cast<std::uintptr_t>(winId()); }
+  std::optional<DockManagement> Dock() const { return dock_; }
+  // The strut last set on the window (dock only); set again only when it changes.
+  void SetStrut(const std::optional<TStrut>& strut);
+  // The frame last presented (empty before the first).
+  const LayeredFrame& LastFrame() const { return buffer_; }
+  const std::optional<TStrut>& Strut() const { return strut_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -56,6 +67,7 @@ class QtHostWidget : public QWidget {
   void enterEvent(QEnterEvent* event) override;
 
  private:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void PostMouse(QMouseEvent* event, MouseAction action);
   void ReportGeometry();
   bool OfferDrag(QDropEvent* event, bool drop, bool entered = false);
@@ -64,6 +76,9 @@ class QtHostWidget : public QWidget {
   bool frameless_;
   bool stayOnTop_;
   bool layered_ = false;
+  std::optional<DockManagement> dock_;
+  std::optional<TStrut> strut_;
+  std::unique_ptr<x11::StackKeeper> stackKeeper_;  // an unmanaged dock keeps its own place
   LayeredFrame buffer_;
   QImage frame_;  // buffer_'s pixels (premultiplied); null until the first present
   x11::ShapeState shapes_;

@@ -93,6 +93,7 @@ class SimulatedDesktop : public Desktop {
   }
   std::string IconThemeName() const override { return iconTheme_; }
   DesktopApplications* Applications() override { return &applications_; }
+  void SetNativeDock(HWND wnd, const DockRole& role) override { docks_[wnd] = role; }
 
   // --- driving the simulation ---
   // Serves the queue until it is empty; returns the number of records served. Stops with
@@ -175,6 +176,11 @@ class SimulatedDesktop : public Desktop {
   const std::vector<std::string>& ShellItems() const { return shellItems_; }
   const std::vector<SpawnCall>& Spawns() const { return spawns_; }
   int WakeUps() const { return wakeUps_; }
+  // The dock role last given to the window; none when it was never given one.
+  std::optional<DockRole> Dock(HWND wnd) const {
+    const auto it = docks_.find(wnd);
+    return it == docks_.end() ? std::nullopt : std::optional<DockRole>(it->second);
+  }
 
  private:
   std::map<HWND, NativeWindow> windows_;
@@ -187,6 +193,7 @@ class SimulatedDesktop : public Desktop {
   std::vector<std::string> shellItems_;
   std::vector<SpawnCall> spawns_;
   std::set<HWND> dropTargets_;
+  std::map<HWND, DockRole> docks_;
   std::string iconTheme_;
   SimulatedDesktopApplications applications_;
   std::vector<TMonitor> monitors_;

@@ -37,7 +37,7 @@ std::string DefaultSection(int i) {
 
 using Launcher = LauncherFixture;
 
-TEST_F(Launcher, FirstStartGivesDefaultsAndEndingWritesAllSixSections) {
+TEST_F(Launcher, FirstStartGivesDefaultsAndEndingWritesAllSixSectionsAndTheDocksOwn) {
   TForm1* form = Start();
   EXPECT_EQ(form->Name(), "Form1");
   for (const TButtonSettings& b : form->FButtons) {
@@ -53,6 +53,7 @@ TEST_F(Launcher, FirstStartGivesDefaultsAndEndingWritesAllSixSections) {
   End();
   std::string expected;
   for (int i = 0; i < ButtonCount; ++i) expected += (i ? "\n" : "") + DefaultSection(i);
+  expected += "\n[dock]\nReserve_space=1\n";
   EXPECT_EQ(dir_.Read("config.ini"), expected);
   EXPECT_TRUE(reports_.empty());
 }
