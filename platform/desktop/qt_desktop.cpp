@@ -27,6 +27,7 @@
 #include "platform/desktop/x11_user_time.h"
 #include "platform/desktop/x11_xsettings.h"
 #include "platform/desktop/session_signals.h"
+#include "platform/windows/icon_theme_name.h"
 #include "platform/windows/window_system.h"
 #include "platform/desktop/x11_client_list_watch.h"
 #include "platform/desktop/x11_compositor_watch.h"
@@ -452,8 +453,7 @@ class QtDesktop : public Desktop {
   // knows (a KDE or GTK session), else none.
   std::string IconThemeName() const override {
     if (displayLost_) return {};
-    if (auto name = x11::XSettingsString("Net/IconThemeName"); name && !name->empty()) return *name;
-    return QIcon::themeName().toStdString();
+    return ChooseIconTheme(x11::XSettingsString("Net/IconThemeName").value_or(""), QIcon::themeName().toStdString());
   }
 
   DesktopApplications* Applications() override {

@@ -9,4 +9,10 @@ std::string IconThemeName() {
   return name.empty() ? "hicolor" : name;
 }
 
+std::string ChooseIconTheme(const std::string& settingsName, const std::string& toolkitName) {
+  if (!settingsName.empty()) return settingsName;
+  if (!toolkitName.empty() && toolkitName != "hicolor") return toolkitName;
+  return "Adwaita";
+}
+
 }  // namespace platform

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/windows/icon_theme_name.h"
 #include "tests/support/temp_folder.h"
 
 namespace platform {
@@ -156,6 +157,21 @@ TEST(IconTheme, DefaultPlacesFollowTheUsersFolders) {
   put("HOME", savedHome, home);
   put("XDG_DATA_HOME", savedDataHome, dataHome);
   put("XDG_DATA_DIRS", savedDirs, dataDirs);
+}
+
+// The settings daemon decides; without one the toolkit's choice, unless that is only its own
+// fallback: then the theme the desktop's applications draw with.
+TEST(IconThemeChoice, SettingsThenToolkitThenTheDesktopsDefault) {
+  const struct {
+    const char* settings;
+    const char* toolkit;
+    const char* chosen;
+  } cases[] = {
+      {"Papirus", "breeze", "Papirus"}, {"hicolor", "breeze", "hicolor"}, {"", "breeze", "breeze"},
+      {"", "hicolor", "Adwaita"},       {"", "", "Adwaita"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ChooseIconTheme(c.settings, c.toolkit), c.chosen) << c.settings << " / " << c.toolkit;
 }
 
 }  // namespace
