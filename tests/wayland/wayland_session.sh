@@ -194,6 +194,23 @@ if [ "$case" = seat ]; then
   else
     failures+=("after a quick exit onto the desktop the dock stayed open ($seen)")
   fi
+  # Over a focused X window at the left edge: XWayland's window manager stacks the focused
+  # window above the others in X's own order, which the dock keeps itself above.
+  xterm -geometry 200x60+0+0 -title dock-test-xterm </dev/null >/dev/null 2>&1 &
+  xs_track $!
+  xterm_up() { xdotool search --onlyvisible --name '^dock-test-xterm$' >/dev/null 2>&1; }
+  poll 10000 xterm_up || failures+=("the X window for the stacking check did not appear")
+  path 1000 900 500 50
+  outer click 1
+  focused() { seen="active window: $(xdotool getactivewindow getwindowname 2>/dev/null)"; [[ $seen == *dock-test-xterm* ]]; }
+  poll 10000 focused || failures+=("the X window did not take the focus: $seen")
+  poll 10000 collapsed || failures+=("with the pointer on the X window the dock is open ($seen)")
+  path 400 "$((X + 9))" "$row" 13
+  if poll 10000 wide; then
+    echo "$xs_label: over a focused X window the strip opened the dock (${took} ms)"
+  else
+    failures+=("over a focused X window the mouse on the strip did not open the dock ($seen)")
+  fi
 fi
 kill -0 "$xs_dock_pid" 2>/dev/null || failures+=("the dock ended")
 [ ${#failures[@]} -eq 0 ] || xs_fail "$(printf '%s; ' "${failures[@]}")"
