@@ -10,8 +10,9 @@
 #             the window at the left edge, and the mouse (xdotool on the Xvfb, so it reaches
 #             the dock as Wayland input through weston and XWayland) on the strip opens the
 #             dock, on button 0 zooms it, a click there starts the button's command (it
-#             writes a marker), a slow exit onto the desktop collapses it. Judged from what
-#             weston draws (screenshots of the Xvfb).
+#             writes a marker), a slow and a quick exit onto the desktop collapse it, and
+#             over a focused X window at the left edge the strip still opens it. Judged
+#             from what weston draws (screenshots of the Xvfb).
 # weston and XWayland come with the tests' packages: when they cannot run, that is a failure
 # too (1), with the reason and weston's log.
 set -uo pipefail
