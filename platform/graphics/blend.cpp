@@ -77,6 +77,14 @@ void CopyRowAlphaScalar(const std::uint32_t* __restrict src, std::uint32_t* __re
   }
 }
 
+void OverClearRow(const std::uint32_t* __restrict src, std::uint32_t* __restrict dst, int n, std::uint8_t alpha) {
+  for (int i = 0; i < n; ++i) {
+    const std::uint32_t s = src[i];
+    const std::uint32_t a = Div255((s >> 24) * alpha);
+    dst[i] = a != 0 ? (s & kRgb) | (a << 24) : 0u;
+  }
+}
+
 void StoreRowCopyScalar(const float* __restrict p, std::uint32_t* __restrict dst, int n) {
   for (int i = 0; i < n; ++i) {
     const float a = Clamp(p[4 * i + 3], 0.0f, 255.0f);

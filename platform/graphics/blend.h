@@ -11,6 +11,10 @@ constexpr std::uint32_t Div255(std::uint32_t x) { return ((x + 0x80) * 0x101) >>
 // dst[i] = src[i] over dst[i], straight alpha, with each source alpha times alpha / 255.
 void BlendRowOver(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint8_t alpha);
 
+// dst[i] = src[i] over transparent black, as BlendRowOver makes it of a cleared row: the
+// colour with its alpha times alpha / 255, transparent black where that rounds to 0.
+void OverClearRow(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint8_t alpha);
+
 // dst[i] = src[i] with its alpha times alpha / 255; colours are copied as they are.
 void CopyRowAlpha(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint8_t alpha);
 
