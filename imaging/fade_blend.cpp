@@ -17,9 +17,7 @@ bool DrawFade32(const TBitmap32& Old, std::uint8_t OldAlpha, const TBitmap32& Ne
     const auto* oldRow = reinterpret_cast<const std::uint32_t*>(oldImage.Bits() + static_cast<std::ptrdiff_t>(y) * oldImage.Stride());
     const auto* newRow = reinterpret_cast<const std::uint32_t*>(newImage.Bits() + static_cast<std::ptrdiff_t>(y) * newImage.Stride());
     auto* destRow = reinterpret_cast<std::uint32_t*>(destImage.Bits() + static_cast<std::ptrdiff_t>(y) * destImage.Stride());
-    // The row stays in the cache between the two.
-    platform::graphics::OverClearRow(oldRow, destRow, w, OldAlpha);
-    if (NewAlpha != 0) platform::graphics::BlendRowOver(newRow, destRow, w, NewAlpha);
+    platform::graphics::FadeRow(oldRow, newRow, destRow, w, OldAlpha, NewAlpha);
   }
   return true;
 }

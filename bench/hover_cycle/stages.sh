@@ -16,7 +16,7 @@ callgrind_annotate --inclusive=yes --threshold=100 "$out" 2>/dev/null | awk -v s
   /PROGRAM TOTALS/ { total = count($1) }
   # Each function once (callgrind_annotate lists a function under every file of its lines).
   { line = $0; n = count($1) }
-  line ~ /TCustomLayerForm::Compose\(/ && !seen["c"]++ { compose = n }
+  line ~ /TCustomLayerForm::Redraw\(\)/ && !seen["r"]++ { redraw = n }
   line ~ /imaging::Premultiply32\(/ && !seen["p"]++ { premultiply = n }
   line ~ /ShapeStage\(/ && !seen["s"]++ { shape = n }
   line ~ /CopyStage\(/ && !seen["k"]++ { copy = n }
@@ -25,6 +25,8 @@ callgrind_annotate --inclusive=yes --threshold=100 "$out" 2>/dev/null | awk -v s
   line ~ /TEffectList::StepRuns\(/ && !seen["e"]++ { steps = n }
   END {
     if (total == 0) { print "hover cycle: no instructions counted" > "/dev/stderr"; exit 1 }
+    # What a frame does besides premultiplying and presenting: clearing and composing.
+    compose = redraw - premultiply - update
     present = copy + update - presented   # the layered buffer copy and the shared image
     rest = total - compose - premultiply - shape - present - steps
     printf "hover cycle at scale %s, instructions (callgrind): %.1f M  (%s)\n", scale, total / 1e6, summary
