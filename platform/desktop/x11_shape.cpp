@@ -5,6 +5,9 @@
 #include <QScreen>
 #include <algorithm>
 #include <bit>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <string>
 #include <vector>
@@ -30,6 +33,7 @@ bool HasShapeExtension(Display* dpy) {
   return XShapeQueryExtension(dpy, &event, &error);
 }
 
+#if !defined(__SSE2__)
 // Two pixels per 64-bit word: the top bit of each pixel's alpha byte is set in the answer
 // when that alpha is not 0 ((a & 0x7F) + 0x7F carries into the top bit unless a is 0).
 constexpr std::uint64_t AlphaBytes(std::uint8_t value) {
@@ -52,6 +56,7 @@ bool AllTransparent8(const std::uint8_t* p) {
 bool AllShown8(const std::uint8_t* p) {
   return (NonZeroAlphas(p) & NonZeroAlphas(p + 8) & NonZeroAlphas(p + 16) & NonZeroAlphas(p + 24)) == kAlphaTop;
 }
+#endif
 
 void SetShape(Display* dpy, Window win, int kind, std::vector<XRectangle>& rects) {
   XShapeCombineRectangles(dpy, win, kind, 0, 0, rects.data(), static_cast<int>(rects.size()), ShapeSet, Unsorted);
@@ -61,6 +66,52 @@ void SetShape(Display* dpy, Window win, int kind, std::vector<XRectangle>& rects
 
 namespace {
 
+#if defined(__SSE2__)
+// Bit i is set where pixel i of the sixteen at p has alpha > 0.
+inline unsigned ShownMask16(const std::uint8_t* p) {
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m128i zero = _mm_setzero_si128();
+  unsigned clear = 0;
+  for (int k = 0; k < 4; ++k) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    clear |= static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(v, alpha), zero))))
+             << (4 * k);
+  }
+  return ~clear & 0xFFFFu;
+}
+
+// Appends the runs of columns [from, to) of a row: sixteen pixels at a time, whole blocks
+// of clear or shown pixels (most of a row) at one test each.
+void ScanSpan(const std::uint8_t* row, int from, int to, RowRuns& runs) {
+  int x = from;
+  int start = -1;  // the run open at x, if any
+  for (; x + 16 <= to; x += 16) {
+    const unsigned shown = ShownMask16(row + x * 4);
+    if (shown == (start < 0 ? 0u : 0xFFFFu)) continue;
+    for (int i = 0; i < 16;) {
+      const unsigned rest = (start < 0 ? shown : ~shown & 0xFFFFu) >> i;
+      if (rest == 0) break;
+      i += std::countr_zero(rest);
+      if (start < 0) {
+        start = x + i;
+      } else {
+        runs.emplace_back(start, x + i);
+        start = -1;
+      }
+    }
+  }
+  for (; x < to; ++x) {
+    const bool shown = row[x * 4 + 3] != 0;
+    if (shown && start < 0) {
+      start = x;
+    } else if (!shown && start >= 0) {
+      runs.emplace_back(start, x);
+      start = -1;
+    }
+  }
+  if (start >= 0) runs.emplace_back(start, to);
+}
+#else
 // Appends the runs of columns [from, to) of a row.
 void ScanSpan(const std::uint8_t* row, int from, int to, RowRuns& runs) {
   int x = from;
@@ -74,6 +125,7 @@ void ScanSpan(const std::uint8_t* row, int from, int to, RowRuns& runs) {
     if (x > start) runs.emplace_back(start, x);
   }
 }
+#endif
 
 // Appends a run, joined to the last one when they touch.
 void AppendRun(RowRuns& runs, int a, int b) {
