@@ -5,7 +5,9 @@
 // check notices, the collapse). Meant to run under callgrind (scripts/bench does):
 // `MeasuredCycles` is the only part collected, and the stage functions below are what
 // the instruction counts are split by.
-//   dock_hover_cycle [--scale S] [--warmup N] [--cycles N] [--button I]
+//   dock_hover_cycle [--scale S] [--warmup N] [--cycles N] [--button I] [--memory 1]
+// With --memory 1 the cycles go along the dock and the heap is printed every hundred.
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -169,12 +171,14 @@ __attribute__((noinline)) void MeasuredCycles(Cycler& cycler, int button, int cy
 int main(int argc, char** argv) {
   double scale = 1.0;
   int warmup = 6, cycles = 1, button = 2;
+  bool memory = false;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string opt = argv[i];
     if (opt == "--scale") scale = std::atof(argv[i + 1]);
     else if (opt == "--warmup") warmup = std::atoi(argv[i + 1]);
     else if (opt == "--cycles") cycles = std::atoi(argv[i + 1]);
     else if (opt == "--button") button = std::atoi(argv[i + 1]);
+    else if (opt == "--memory") memory = std::atoi(argv[i + 1]) != 0;
     else {
       std::fprintf(stderr, "dock_hover_cycle: unknown option '%s'\n", argv[i]);
       return 2;
@@ -197,7 +201,18 @@ int main(int argc, char** argv) {
     // Every button once, as a person moving along the dock does.
     for (int c = 0; c < warmup; ++c) cycler.Cycle(c % 6);
     const long p0 = desktop.Presents(), s0 = desktop.ShapeChanges();
-    MeasuredCycles(cycler, button, cycles);
+    if (memory) {
+      // The heap in use and held after each hundred cycles along the dock: it stays flat.
+      for (int c = 1; c <= cycles; ++c) {
+        cycler.Cycle(c % 6);
+        if (c % 100 == 0) {
+          const struct mallinfo2 m = ::mallinfo2();
+          std::printf("after %d cycles: heap in use %zu bytes, held %zu bytes\n", c, m.uordblks, m.arena + m.hblkhd);
+        }
+      }
+    } else {
+      MeasuredCycles(cycler, button, cycles);
+    }
     presents = desktop.Presents() - p0;
     shapes = desktop.ShapeChanges() - s0;
     desktop.TriggerEndSession();
