@@ -48,18 +48,21 @@ __attribute__((noinline)) bool ShapeStage(const platform::LayeredFrame& frame, p
 }
 
 // The shared image's step: what differs inside the damage is copied into the image the X
-// server reads (x11::FramePresenter::Stage without the server).
+// server reads (x11::FramePresenter::Stage without the server); `shownChanged` tells
+// whether the window's shape needs computing.
 __attribute__((noinline)) std::size_t CopyStage(const platform::LayeredFrame& frame, std::vector<std::uint8_t>& shown,
-                                                bool& holdsShown) {
+                                                bool& holdsShown, bool& shownChanged) {
   const std::size_t bytes = static_cast<std::size_t>(frame.Width) * frame.Height * 4;
+  shownChanged = true;
   if (!holdsShown || shown.size() != bytes || frame.Damage.empty()) {
     shown.assign(frame.Pixels.begin(), frame.Pixels.end());
     holdsShown = true;
     return 1;
   }
+  shownChanged = false;
   std::size_t parts = 0;
   for (const platform::TRect& area : frame.Damage)
-    if (!platform::x11::CopyChanged(frame, shown.data(), area).Empty()) ++parts;
+    if (!platform::x11::CopyChanged(frame, shown.data(), area, &shownChanged).Empty()) ++parts;
   return parts;
 }
 
@@ -73,8 +76,9 @@ class PresentingDesktop : public platform::SimulatedDesktop {
   }
   bool PresentLayered(platform::HWND, const platform::LayeredFrame& frame) override {
     ++presents_;
-    if (CopyStage(frame, shown_, holdsShown_) == 0) return true;  // nothing changed: nothing sent
-    if (ShapeStage(frame, shape_)) ++shapeChanges_;
+    bool shownChanged = true;
+    if (CopyStage(frame, shown_, holdsShown_, shownChanged) == 0) return true;  // nothing changed: nothing sent
+    if (shownChanged && ShapeStage(frame, shape_)) ++shapeChanges_;
     return true;
   }
   long Presents() const { return presents_; }
