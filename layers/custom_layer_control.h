@@ -137,6 +137,13 @@ class TCustomLayerControl : public platform::TGraphicControl {
   platform::TNotifyEvent OnMouseLeave;
 
  protected:
+  // What the step now running changed of LayerBitmap, in its pixels, when the step knows:
+  // the step's frame then composes only that part of the control, unless the control moved
+  // or its picture is not its size. Used once, by the next DoPaintEffect.
+  void ReportStepArea(const platform::TRect& area) {
+    FStepArea = area;
+    FHasStepArea = true;
+  }
   void VisibleChanged() override { UpdateLayer(); }
   void BoundsChanged() override {
     UpdateLayer();
@@ -162,6 +169,8 @@ class TCustomLayerControl : public platform::TGraphicControl {
   std::unique_ptr<TLayerFormLink> FFormLink;
   platform::TPopupMenu* FPopupMenu = nullptr;
   std::uintptr_t FEffectToken;
+  platform::TRect FStepArea;
+  bool FHasStepArea = false;
 };
 
 }  // namespace layers

@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
     }
   }
   const std::string dir = StageFolder();
-  platform::OverrideExeFolder(dir);
+  platform::OverrideExeFolder(dir + "/");
   platform::FormatSettings().DecimalSeparator = '.';
   auto owned = std::make_unique<PresentingDesktop>();
   PresentingDesktop& desktop = *owned;
@@ -201,6 +201,9 @@ int main(int argc, char** argv) {
     app::InitApplication(application);
     app::TForm1* form = application.CreateForm<app::TForm1>();
     application.Run();
+    for (int k = 0; k < form->Bitmaps32List2->Images()->Count(); ++k)
+      if (form->Bitmaps32List2->GetBitmap(k)->Width() != 100)
+        throw std::runtime_error("button " + std::to_string(k) + " has no picture of 100 pixels");
     Cycler cycler(desktop, *form);
     // Every button once, as a person moving along the dock does.
     for (int c = 0; c < warmup; ++c) cycler.Cycle(c % 6);
