@@ -4,6 +4,7 @@
 
 #include "imaging/raster.h"
 #include "layers/layer_form.h"
+#include "platform/windows/rect_math.h"
 
 namespace layers {
 
@@ -82,7 +83,21 @@ bool TCustomButtonLayerControl::DrawImage(const imaging::TBitmap32& Source, imag
   }
   platform::TRect dest, source;
   CalcImageRects(dest, source, shift.X, shift.Y, Source);
-  imaging::FillColorA32(Dest, 0, 0);
+  const platform::TRect whole{0, 0, Dest.Width(), Dest.Height()};
+  const platform::TRect placed = platform::IntersectRects(dest, whole);
+  const bool own = &Dest == &LayerBitmap();
+  if (own && FDrawnImage == &Dest.Image() && FDrawnSize == platform::TPoint{Dest.Width(), Dest.Height()}) {
+    imaging::FillColorA32(Dest, FDrawn, 0, 0);
+    ReportStepArea(platform::UnionRects(FDrawn, placed));
+  } else {
+    imaging::FillColorA32(Dest, 0, 0);
+  }
+  // Drawn or not, the draw writes nowhere else.
+  if (own) {
+    FDrawnImage = &Dest.Image();
+    FDrawnSize = {Dest.Width(), Dest.Height()};
+    FDrawn = placed;
+  }
   return imaging::DrawAlphaBlend32(Source, Dest, source, dest);
 }
 

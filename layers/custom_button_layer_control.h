@@ -32,7 +32,9 @@ class TCustomButtonLayerControl : public TCustomLayerControl {
   void DoMouseEnter() override;
   void DoMouseLeave() override;
   // The base's anchoring plus the pressed shift while ButtonState is lbDown; unlike the
-  // base it draws even when clearing Dest failed.
+  // base it draws even when clearing Dest failed. Drawing into LayerBitmap again, it clears
+  // only where the last picture stood (the rest is clear) and reports that and the new
+  // place as the step's area.
   bool DrawImage(const imaging::TBitmap32& Source, imaging::TBitmap32& Dest) override;
   // At design time there is no frame to ask for.
   void UpdateLayer() override;
@@ -49,6 +51,12 @@ class TCustomButtonLayerControl : public TCustomLayerControl {
   TLayerButtonState FButtonState = lbNormal;
   std::int32_t FDownSize = 2;
   TImageState FDownStyle = isRightBottom;
+  // Where the last DrawImage into LayerBitmap put the picture (or tried to: a draw writes
+  // nowhere else), and into which image of which size: outside that rectangle LayerBitmap
+  // is clear.
+  const void* FDrawnImage = nullptr;
+  platform::TPoint FDrawnSize;
+  platform::TRect FDrawn;
 };
 
 }  // namespace layers

@@ -129,8 +129,16 @@ void TCustomLayerControl::ShowPopupMenu() {
 void TCustomLayerControl::InitEffect(TEffectObject*) {}
 
 bool TCustomLayerControl::DoPaintEffect(TEffectObject*) {
-  // The step drew the picture anew.
-  UpdateLayer();
+  // The step drew the picture anew: where it says it changed it, if it says and the control
+  // stands where it was last composed at its picture's size; all of it otherwise.
+  const platform::TRect at = DeviceBounds();
+  if (FHasStepArea && FLayerForm && !IsDesigning() && Visible() && FFormLink->Painted == at &&
+      FLayerBitmap->Width() == at.Width() && FLayerBitmap->Height() == at.Height())
+    FLayerForm->Invalidate(platform::IntersectRects(
+        {at.Left + FStepArea.Left, at.Top + FStepArea.Top, at.Left + FStepArea.Right, at.Top + FStepArea.Bottom}, at));
+  else
+    UpdateLayer();
+  FHasStepArea = false;
   // A follower's StartEffect may change this list (by index, size read anew) or destroy
   // this control (nothing of it is touched after that).
   const std::weak_ptr<const int> life = Life();

@@ -145,6 +145,13 @@ class TCustomLayerControl : public platform::TGraphicControl {
   platform::TNotifyEvent OnMouseLeave;
 
  protected:
+  // What the step now running changed of LayerBitmap, in its pixels, when the step knows:
+  // the step's frame then composes only that part of the control, unless the control moved
+  // or its picture is not its size. Used once, by the next DoPaintEffect.
+  void ReportStepArea(const platform::TRect& area) {
+    FStepArea = area;
+    FHasStepArea = true;
+  }
   void VisibleChanged() override { UpdateLayer(); }
   void BoundsChanged() override {
     UpdateLayer();
@@ -174,6 +181,8 @@ class TCustomLayerControl : public platform::TGraphicControl {
   // its host window.
   std::deque<std::pair<std::uintptr_t, platform::TNotifyEvent>> FEndsWaiting;
   std::uintptr_t FLastEnd = 0;
+  platform::TRect FStepArea;
+  bool FHasStepArea = false;
 };
 
 }  // namespace layers

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "imaging/custom_log.h"
+#include "imaging/fade_blend.h"
 #include "imaging/raster.h"
 #include "layers/effect_list.h"
 #include "layers/effect_object.h"
@@ -87,13 +88,18 @@ bool TCustomImageLayerControl::DoPaintEffect(TEffectObject* AEffectObject) {
       std::uint8_t oldAlpha = 0, newAlpha = 0;
       result = AEffectObject->StepFunction(AEffectObject->Phase, FEffect->EffectStep(), AlphaValue(), oldAlpha,
                                            newAlpha);
-      // At the size LayerBitmap has, not the control's.
-      imaging::FillColorA32(LayerBitmap(), 0, 0);
-      // 1:1 over the run's bounds; of a picture smaller than them (the old look after a
-      // resize) the part it has is drawn.
+      // At the size LayerBitmap has, not the control's. Where the two looks and the picture
+      // share one size (every fade but the one after a resize), in one pass.
       const platform::TRect& bounds = AEffectObject->Bounds;
-      imaging::DrawAlphaBlend32(FEffect->OldPicture(), LayerBitmap(), bounds, bounds, oldAlpha);
-      imaging::DrawAlphaBlend32(FEffect->NewPicture(), LayerBitmap(), bounds, bounds, newAlpha);
+      const bool whole = bounds.Left == 0 && bounds.Top == 0 && bounds.Width() == LayerBitmap().Width() &&
+                         bounds.Height() == LayerBitmap().Height();
+      if (!whole || !imaging::DrawFade32(FEffect->OldPicture(), oldAlpha, FEffect->NewPicture(), newAlpha, LayerBitmap())) {
+        imaging::FillColorA32(LayerBitmap(), 0, 0);
+        // 1:1 over the run's bounds; of a picture smaller than them (the old look after a
+        // resize) the part it has is drawn.
+        imaging::DrawAlphaBlend32(FEffect->OldPicture(), LayerBitmap(), bounds, bounds, oldAlpha);
+        imaging::DrawAlphaBlend32(FEffect->NewPicture(), LayerBitmap(), bounds, bounds, newAlpha);
+      }
     } else {
       LayerBitmap().Assign(&FEffect->NewPicture());
     }

@@ -339,6 +339,23 @@ void TCustomLayerForm::RequestEffectStep() {
   platform::PostMessage(HostHandle(), LM_EFFECTSTEP, 0, 0);
 }
 
+void TCustomLayerForm::Compose(const std::vector<platform::TRect>& damage) {
+  imaging::TBitmap32& surface = *FSurface;
+  // Each damaged rectangle bottom to top; by index, the size read anew.
+  struct PaintingScope {
+    bool& flag;
+    explicit PaintingScope(bool& f) : flag(f) { flag = true; }
+    ~PaintingScope() { flag = false; }
+  } painting(FPainting);
+  // Cleared and composed one after the other: where rectangles overlap, the later one
+  // composes on a clear surface again, never twice over.
+  for (const platform::TRect& clip : damage) {
+    imaging::FillColorA32(surface, clip, 0, 0);
+    FPaintClip = clip;
+    for (std::size_t i = 0; i < FLinks.size(); ++i) FLinks[i]->DoPaint();
+  }
+}
+
 void TCustomLayerForm::Redraw() {
   CheckScale();
   imaging::TBitmap32& surface = *FSurface;
@@ -363,21 +380,7 @@ void TCustomLayerForm::Redraw() {
   platform::SetWindowLongA(wnd, platform::GWL_EXSTYLE,
                            platform::GetWindowLongA(wnd, platform::GWL_EXSTYLE) | platform::WS_EX_LAYERED);
 
-  if (FDisplayState == TDisplayState::Normal) {
-    // Each damaged rectangle bottom to top; by index, the size read anew.
-    struct PaintingScope {
-      bool& flag;
-      explicit PaintingScope(bool& f) : flag(f) { flag = true; }
-      ~PaintingScope() { flag = false; }
-    } painting(FPainting);
-    // Cleared and composed one after the other: where rectangles overlap, the later one
-    // composes on a clear surface again, never twice over.
-    for (const platform::TRect& clip : damage) {
-      imaging::FillColorA32(surface, clip, 0, 0);
-      FPaintClip = clip;
-      for (std::size_t i = 0; i < FLinks.size(); ++i) FLinks[i]->DoPaint();
-    }
-  }
+  if (FDisplayState == TDisplayState::Normal) Compose(damage);
 
   g_blend.SourceConstantAlpha = FAlphaValue;
   g_size = {surface.Width(), surface.Height()};

@@ -134,6 +134,8 @@ class TCustomLayerForm : public platform::TComponent {
   // Composes and presents one frame (the answer to LM_REDRAW): only the damaged parts of
   // the surface are cleared, composed, premultiplied and presented; no damage, no frame.
   void Redraw();
+  // Clears the damaged rectangles of the surface and composes every link into each.
+  void Compose(const std::vector<platform::TRect>& damage);
   // --- damage, in device pixels of the surface ---
   // The rectangle's pixels may have changed: the next frame composes them anew (a frame is
   // asked for). Cut to the surface.

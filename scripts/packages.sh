@@ -38,9 +38,10 @@ DOCK_SCREENSHOT_PACKAGES=(
 DOCK_PACKAGE_PACKAGES=(
   dpkg-dev file desktop-file-utils
 )
-# scripts/bench: Google Benchmark and the baselines measured beside our routines.
+# scripts/bench: Google Benchmark and the baselines measured beside our routines, and
+# callgrind, which counts the instructions of a hover cycle.
 DOCK_BENCH_PACKAGES=(
-  libbenchmark-dev libpixman-1-dev libstb-dev
+  libbenchmark-dev libpixman-1-dev libstb-dev valgrind
 )
 # scripts/footprint: an X server, a compositor, the mouse driver, the maker of the pictures
 # and xrdb (the scale-2 screen).

@@ -151,9 +151,12 @@ void QtHostWidget::Present(const LayeredFrame& frame) {
   // parts of the window, which Qt fills from its own copy, last painted frames ago.
   const bool direct = isVisible() && compositor_;
   if (!direct) presenter_.Forget();  // shown by Qt's paint meanwhile
-  const bool staged = direct && presenter_.Stage(NativeId(), buffer_, changed_);
+  bool shownChanged = true;
+  const bool staged = direct && presenter_.Stage(NativeId(), buffer_, changed_, &shownChanged);
   if (staged && changed_.empty() && !resized) return;
-  x11::ApplyAlphaShapes(NativeId(), buffer_, !compositor_, shapes_);
+  // The shape follows which pixels are shown: while none went from alpha 0 to more or back
+  // (most frames of a fade or a zoom), it is the one the window has.
+  if (!staged || shownChanged || resized) x11::ApplyAlphaShapes(NativeId(), buffer_, !compositor_, shapes_);
   if (staged) {
     presenter_.Send(changed_);
   } else if (isVisible()) {

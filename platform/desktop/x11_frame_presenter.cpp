@@ -5,6 +5,9 @@
 #include <sys/shm.h>
 
 #include <QGuiApplication>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -77,7 +80,57 @@ ChangedRect CopyChanged(const LayeredFrame& frame, std::uint8_t* shown) {
   return CopyChanged(frame, shown, {0, 0, frame.Width, frame.Height});
 }
 
-ChangedRect CopyChanged(const LayeredFrame& frame, std::uint8_t* shown, const TRect& area) {
+namespace {
+
+// Whether any of n pixels is shown (alpha > 0) in one row and not in the other.
+bool ShownDiffersScalar(const std::uint8_t* a, const std::uint8_t* b, int n) {
+  std::uint32_t differs = 0;
+  for (int i = 0; i < n; ++i) differs |= static_cast<std::uint32_t>((a[i * 4 + 3] == 0) != (b[i * 4 + 3] == 0));
+  return differs != 0;
+}
+
+#if defined(__x86_64__)
+// All ones in the lanes of the eight pixels at p whose alpha is 0.
+__attribute__((target("avx2"))) inline __m256i Clear8(const std::uint8_t* p) {
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  return _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), alpha),
+                            _mm256_setzero_si256());
+}
+
+// Sixteen pixels a step: the alpha-is-0 masks of both rows compared, differences gathered.
+__attribute__((target("avx2"))) bool ShownDiffersAvx2(const std::uint8_t* a, const std::uint8_t* b, int n) {
+  __m256i differs = _mm256_setzero_si256();
+  const auto clear = Clear8;
+  int i = 0;
+  for (; i + 16 <= n; i += 16) {
+    differs = _mm256_or_si256(differs, _mm256_xor_si256(clear(a + i * 4), clear(b + i * 4)));
+    differs = _mm256_or_si256(differs, _mm256_xor_si256(clear(a + i * 4 + 32), clear(b + i * 4 + 32)));
+  }
+  for (; i + 8 <= n; i += 8) differs = _mm256_or_si256(differs, _mm256_xor_si256(clear(a + i * 4), clear(b + i * 4)));
+  if (i < n) {
+    // The last few: lanes past the end read as 0 in both rows, so they never differ.
+    const __m256i m = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i pa = _mm256_maskload_epi32(reinterpret_cast<const int*>(a + i * 4), m);
+    const __m256i pb = _mm256_maskload_epi32(reinterpret_cast<const int*>(b + i * 4), m);
+    differs = _mm256_or_si256(differs, _mm256_xor_si256(_mm256_cmpeq_epi32(_mm256_and_si256(pa, alpha), zero),
+                                                        _mm256_cmpeq_epi32(_mm256_and_si256(pb, alpha), zero)));
+  }
+  return !_mm256_testz_si256(differs, differs);
+}
+
+bool ShownDiffers(const std::uint8_t* a, const std::uint8_t* b, int n) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2 ? ShownDiffersAvx2(a, b, n) : ShownDiffersScalar(a, b, n);
+}
+#else
+bool ShownDiffers(const std::uint8_t* a, const std::uint8_t* b, int n) { return ShownDiffersScalar(a, b, n); }
+#endif
+
+}  // namespace
+
+ChangedRect CopyChanged(const LayeredFrame& frame, std::uint8_t* shown, const TRect& area, bool* shownChanged) {
   const int x0 = std::max(area.Left, 0), x1 = std::min(area.Right, frame.Width);
   const int y0 = std::max(area.Top, 0), y1 = std::min(area.Bottom, frame.Height);
   if (x1 <= x0 || y1 <= y0) return {};
@@ -91,6 +144,8 @@ ChangedRect CopyChanged(const LayeredFrame& frame, std::uint8_t* shown, const TR
     // Most rows of a frame are unchanged: libc's comparison is the fastest way to tell.
     if (std::memcmp(src, dst, spanBytes) == 0) continue;
     const auto [first, last] = ChangedSpan(src, dst, w);
+    if (shownChanged && !*shownChanged && ShownDiffers(src + first * 4, dst + first * 4, last - first))
+      *shownChanged = true;
     std::memcpy(dst + first * 4, src + first * 4, static_cast<std::size_t>(last - first) * 4);
     left = std::min(left, first);
     right = std::max(right, last);
@@ -213,8 +268,10 @@ FramePresenter::~FramePresenter() = default;
 
 void FramePresenter::Forget() { impl_->holdsShown = false; }
 
-bool FramePresenter::Stage(std::uintptr_t window, const LayeredFrame& frame, std::vector<ChangedRect>& changed) {
+bool FramePresenter::Stage(std::uintptr_t window, const LayeredFrame& frame, std::vector<ChangedRect>& changed,
+                           bool* shownChanged) {
   changed.clear();
+  if (shownChanged) *shownChanged = true;  // until the frame is known to build on the last
   Impl& s = *impl_;
   if (s.unusable || window == 0 || frame.Width <= 0 || frame.Height <= 0) return false;
   if (!s.dpy) {
@@ -248,8 +305,9 @@ bool FramePresenter::Stage(std::uintptr_t window, const LayeredFrame& frame, std
     s.holdsShown = true;
     return true;
   }
+  if (shownChanged) *shownChanged = false;
   for (const TRect& area : frame.Damage) {
-    const ChangedRect part = CopyChanged(frame, shown, area);
+    const ChangedRect part = CopyChanged(frame, shown, area, shownChanged);
     if (!part.Empty()) changed.push_back(part);
   }
   return true;

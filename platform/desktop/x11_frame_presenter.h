@@ -27,7 +27,10 @@ struct ChangedRect {
 // then equals `frame`. Needs no display.
 ChangedRect CopyChanged(const LayeredFrame& frame, std::uint8_t* shown);
 // The same inside `area` only (cut to the frame); pixels outside it are not looked at.
-ChangedRect CopyChanged(const LayeredFrame& frame, std::uint8_t* shown, const TRect& area);
+// With `shownChanged`, it is set to true when a pixel's alpha went from 0 to more or back
+// (the window's shape may have changed) and left alone otherwise.
+ChangedRect CopyChanged(const LayeredFrame& frame, std::uint8_t* shown, const TRect& area,
+                        bool* shownChanged = nullptr);
 
 class FramePresenter {
  public:
@@ -41,7 +44,10 @@ class FramePresenter {
   // `changed` (all of the frame after a change of size or window, or a Forget; nothing
   // when no pixel changed). False, with nothing done, when shared memory cannot be used;
   // every later call then answers false at once.
-  bool Stage(std::uintptr_t window, const LayeredFrame& frame, std::vector<ChangedRect>& changed);
+  // With `shownChanged`: whether any pixel went from alpha 0 to more or back (always true
+  // when the frame was staged whole), so that an unchanged shape need not be computed.
+  bool Stage(std::uintptr_t window, const LayeredFrame& frame, std::vector<ChangedRect>& changed,
+             bool* shownChanged = nullptr);
   // Puts the staged parts into the window.
   void Send(const std::vector<ChangedRect>& changed);
   // Forgets what the window shows: the next frame is staged whole.

@@ -5,6 +5,9 @@
 #include <QScreen>
 #include <algorithm>
 #include <bit>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <string>
 #include <vector>
@@ -30,6 +33,7 @@ bool HasShapeExtension(Display* dpy) {
   return XShapeQueryExtension(dpy, &event, &error);
 }
 
+#if !defined(__SSE2__)
 // Two pixels per 64-bit word: the top bit of each pixel's alpha byte is set in the answer
 // when that alpha is not 0 ((a & 0x7F) + 0x7F carries into the top bit unless a is 0).
 constexpr std::uint64_t AlphaBytes(std::uint8_t value) {
@@ -52,6 +56,7 @@ bool AllTransparent8(const std::uint8_t* p) {
 bool AllShown8(const std::uint8_t* p) {
   return (NonZeroAlphas(p) & NonZeroAlphas(p + 8) & NonZeroAlphas(p + 16) & NonZeroAlphas(p + 24)) == kAlphaTop;
 }
+#endif
 
 void SetShape(Display* dpy, Window win, int kind, std::vector<XRectangle>& rects) {
   XShapeCombineRectangles(dpy, win, kind, 0, 0, rects.data(), static_cast<int>(rects.size()), ShapeSet, Unsorted);
@@ -61,18 +66,95 @@ void SetShape(Display* dpy, Window win, int kind, std::vector<XRectangle>& rects
 
 namespace {
 
-void ScanRow(const std::uint8_t* row, int w, RowRuns& runs) {
-  runs.clear();
-  int x = 0;
+#if defined(__SSE2__)
+// Bit i is set where pixel i of the sixteen at p has alpha > 0.
+inline unsigned ShownMask16(const std::uint8_t* p) {
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m128i zero = _mm_setzero_si128();
+  unsigned clear = 0;
+  for (int k = 0; k < 4; ++k) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    clear |= static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(v, alpha), zero))))
+             << (4 * k);
+  }
+  return ~clear & 0xFFFFu;
+}
+
+// Appends the runs of columns [from, to) of a row: sixteen pixels at a time, whole blocks
+// of clear or shown pixels (most of a row) at one test each.
+void ScanSpan(const std::uint8_t* row, int from, int to, RowRuns& runs) {
+  int x = from;
+  int start = -1;  // the run open at x, if any
+  for (; x + 16 <= to; x += 16) {
+    const unsigned shown = ShownMask16(row + x * 4);
+    if (shown == (start < 0 ? 0u : 0xFFFFu)) continue;
+    for (int i = 0; i < 16;) {
+      const unsigned rest = (start < 0 ? shown : ~shown & 0xFFFFu) >> i;
+      if (rest == 0) break;
+      i += std::countr_zero(rest);
+      if (start < 0) {
+        start = x + i;
+      } else {
+        runs.emplace_back(start, x + i);
+        start = -1;
+      }
+    }
+  }
+  for (; x < to; ++x) {
+    const bool shown = row[x * 4 + 3] != 0;
+    if (shown && start < 0) {
+      start = x;
+    } else if (!shown && start >= 0) {
+      runs.emplace_back(start, x);
+      start = -1;
+    }
+  }
+  if (start >= 0) runs.emplace_back(start, to);
+}
+#else
+// Appends the runs of columns [from, to) of a row.
+void ScanSpan(const std::uint8_t* row, int from, int to, RowRuns& runs) {
+  int x = from;
   // Whole blocks of eight are skipped first: most of a row lies inside long runs.
-  while (x < w) {
-    while (x + 8 <= w && AllTransparent8(row + x * 4)) x += 8;
-    while (x < w && row[x * 4 + 3] == 0) ++x;
+  while (x < to) {
+    while (x + 8 <= to && AllTransparent8(row + x * 4)) x += 8;
+    while (x < to && row[x * 4 + 3] == 0) ++x;
     const int start = x;
-    while (x + 8 <= w && AllShown8(row + x * 4)) x += 8;
-    while (x < w && row[x * 4 + 3] != 0) ++x;
+    while (x + 8 <= to && AllShown8(row + x * 4)) x += 8;
+    while (x < to && row[x * 4 + 3] != 0) ++x;
     if (x > start) runs.emplace_back(start, x);
   }
+}
+#endif
+
+// Appends a run, joined to the last one when they touch.
+void AppendRun(RowRuns& runs, int a, int b) {
+  if (!runs.empty() && runs.back().second == a)
+    runs.back().second = b;
+  else
+    runs.emplace_back(a, b);
+}
+
+// The runs of `runs` outside [from, to) are still right; those inside are scanned anew and
+// joined to their neighbours where they touch.
+void RescanColumns(const std::uint8_t* row, int from, int to, RowRuns& runs, RowRuns& scratch) {
+  scratch.clear();
+  for (std::size_t i = 0; i < runs.size() && runs[i].first < from; ++i)
+    scratch.emplace_back(runs[i].first, std::min(runs[i].second, from));
+  const std::size_t inside = scratch.size();
+  ScanSpan(row, from, to, scratch);
+  // The first new run may touch the last one on the left.
+  if (inside > 0 && inside < scratch.size() && scratch[inside - 1].second == scratch[inside].first) {
+    scratch[inside - 1].second = scratch[inside].second;
+    scratch.erase(scratch.begin() + static_cast<std::ptrdiff_t>(inside));
+  }
+  // What lies right of `to`: the first run reaching past it and all after it.
+  for (std::size_t k = 0; k < runs.size(); ++k)
+    if (runs[k].second > to) {
+      for (; k < runs.size(); ++k) AppendRun(scratch, std::max(runs[k].first, to), runs[k].second);
+      break;
+    }
+  runs.swap(scratch);
 }
 
 }  // namespace
@@ -80,20 +162,24 @@ void ScanRow(const std::uint8_t* row, int w, RowRuns& runs) {
 void UpdateAlphaRows(const LayeredFrame& frame, AlphaRows& rows) {
   const int w = frame.Width;
   const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
-  const auto scan = [&](int y) { ScanRow(frame.Pixels.data() + rowBytes * y, w, rows.Rows[y]); };
   if (rows.Width != w || rows.Rows.size() != static_cast<std::size_t>(frame.Height) || frame.Damage.empty()) {
     rows.Width = w;
     rows.Rows.resize(static_cast<std::size_t>(std::max(frame.Height, 0)));
-    for (int y = 0; y < frame.Height; ++y) scan(y);
+    for (int y = 0; y < frame.Height; ++y) {
+      rows.Rows[y].clear();
+      ScanSpan(frame.Pixels.data() + rowBytes * y, 0, w, rows.Rows[y]);
+    }
     return;
   }
-  // Rows of overlapping rectangles are scanned once.
-  std::vector<std::pair<int, int>> spans;
-  for (const TRect& r : frame.Damage) spans.emplace_back(std::max(r.Top, 0), std::min(r.Bottom, frame.Height));
-  std::sort(spans.begin(), spans.end());
-  int done = 0;
-  for (const auto& [top, bottom] : spans)
-    for (int y = std::max(top, done); y < bottom; ++y) scan(y), done = y + 1;
+  // Only the damaged columns of a damaged row are read: a damaged cell of a wide window
+  // costs its own width.
+  RowRuns scratch;
+  for (const TRect& r : frame.Damage) {
+    const int left = std::max(r.Left, 0), right = std::min(r.Right, w);
+    if (left >= right) continue;
+    for (int y = std::max(r.Top, 0); y < std::min(r.Bottom, frame.Height); ++y)
+      RescanColumns(frame.Pixels.data() + rowBytes * y, left, right, rows.Rows[y], scratch);
+  }
 }
 
 std::vector<ShapeRect> RectsOfRows(const AlphaRows& rows) {

@@ -77,6 +77,18 @@ void CopyRowAlphaScalar(const std::uint32_t* __restrict src, std::uint32_t* __re
   }
 }
 
+void FadeRowScalar(const std::uint32_t* older, const std::uint32_t* newer, std::uint32_t* dst, int n,
+                   std::uint8_t oldAlpha, std::uint8_t newAlpha) {
+  for (int i = 0; i < n; ++i) {
+    // The older look over transparent black: its colour with the scaled alpha.
+    const std::uint32_t o = older[i];
+    const std::uint32_t a = Div255((o >> 24) * oldAlpha);
+    const std::uint32_t d = a != 0 ? (o & kRgb) | (a << 24) : 0u;
+    const std::uint32_t s = newer[i];
+    dst[i] = newAlpha == 255 ? OverPixel(s, s >> 24, d) : OverPixelScaled(s, (s >> 24) * newAlpha, d);
+  }
+}
+
 void StoreRowCopyScalar(const float* __restrict p, std::uint32_t* __restrict dst, int n) {
   for (int i = 0; i < n; ++i) {
     const float a = Clamp(p[4 * i + 3], 0.0f, 255.0f);
@@ -157,6 +169,12 @@ bool VectorKernelsInUse() { return VectorFlag(); }
 void BlendRowOver(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint8_t alpha) {
   if (VectorFlag()) BlendRowOverAvx2(src, dst, n, alpha);
   else BlendRowOverScalar(src, dst, n, alpha);
+}
+
+void FadeRow(const std::uint32_t* older, const std::uint32_t* newer, std::uint32_t* dst, int n, std::uint8_t oldAlpha,
+             std::uint8_t newAlpha) {
+  if (VectorFlag()) FadeRowAvx2(older, newer, dst, n, oldAlpha, newAlpha);
+  else FadeRowScalar(older, newer, dst, n, oldAlpha, newAlpha);
 }
 
 void CopyRowAlpha(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint8_t alpha) {

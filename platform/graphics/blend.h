@@ -11,6 +11,12 @@ constexpr std::uint32_t Div255(std::uint32_t x) { return ((x + 0x80) * 0x101) >>
 // dst[i] = src[i] over dst[i], straight alpha, with each source alpha times alpha / 255.
 void BlendRowOver(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint8_t alpha);
 
+// One row of a cross-fade: dst[i] = newer[i] at newAlpha over older[i] at oldAlpha over
+// transparent black, the pixels that clearing dst and blending older and then newer into it
+// with BlendRowOver give.
+void FadeRow(const std::uint32_t* older, const std::uint32_t* newer, std::uint32_t* dst, int n, std::uint8_t oldAlpha,
+             std::uint8_t newAlpha);
+
 // dst[i] = src[i] with its alpha times alpha / 255; colours are copied as they are.
 void CopyRowAlpha(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint8_t alpha);
 
@@ -38,6 +44,8 @@ bool VectorKernelsInUse();
 void UseVectorKernels(bool enabled);
 
 void BlendRowOverScalar(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint8_t alpha);
+void FadeRowScalar(const std::uint32_t* older, const std::uint32_t* newer, std::uint32_t* dst, int n,
+                   std::uint8_t oldAlpha, std::uint8_t newAlpha);
 void CopyRowAlphaScalar(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint8_t alpha);
 void StoreRowCopyScalar(const float* p, std::uint32_t* dst, int n);
 void StoreRowOverScalar(const float* p, std::uint32_t* dst, int n);
@@ -45,6 +53,8 @@ void LoadRowPremultipliedScalar(const std::uint32_t* src, float* p, int n);
 void PremultiplyRowScalar(const std::uint32_t* src, std::uint32_t* dst, int n);
 
 void BlendRowOverAvx2(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint8_t alpha);
+void FadeRowAvx2(const std::uint32_t* older, const std::uint32_t* newer, std::uint32_t* dst, int n,
+                 std::uint8_t oldAlpha, std::uint8_t newAlpha);
 void StoreRowCopyAvx2(const float* p, std::uint32_t* dst, int n);
 void StoreRowOverAvx2(const float* p, std::uint32_t* dst, int n);
 void LoadRowPremultipliedAvx2(const std::uint32_t* src, float* p, int n);

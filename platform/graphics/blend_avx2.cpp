@@ -124,6 +124,33 @@ DOCK_AVX2 void BlendRowOverAvx2(const std::uint32_t* src, std::uint32_t* dst, in
 
 namespace {
 
+// Eight straight pixels over transparent black: the colour with the scaled, rounded alpha,
+// transparent black where that is 0.
+DOCK_AVX2 inline __m256i OverClear8(__m256i s, std::uint8_t alpha) {
+  const __m256i x = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(s, 24), _mm256_set1_epi32(alpha)),
+                                     _mm256_set1_epi32(0x80));
+  const __m256i a = _mm256_srli_epi32(_mm256_mullo_epi32(x, _mm256_set1_epi32(0x101)), 16);
+  const __m256i scaled = _mm256_or_si256(_mm256_and_si256(s, _mm256_set1_epi32(0x00FFFFFF)), _mm256_slli_epi32(a, 24));
+  return _mm256_andnot_si256(_mm256_cmpeq_epi32(a, _mm256_setzero_si256()), scaled);
+}
+
+}  // namespace
+
+DOCK_AVX2 void FadeRowAvx2(const std::uint32_t* older, const std::uint32_t* newer, std::uint32_t* dst, int n,
+                           std::uint8_t oldAlpha, std::uint8_t newAlpha) {
+  const __m256 sScale = _mm256_set1_ps(static_cast<float>(newAlpha) / (255.0f * 255.0f));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) Store8(dst + i, Over8(Load8(newer + i), OverClear8(Load8(older + i), oldAlpha), newAlpha, sScale));
+  if (i < n) {
+    const __m256i m = TailMask(n - i);
+    const __m256i o = _mm256_maskload_epi32(reinterpret_cast<const int*>(older + i), m);
+    const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(newer + i), m);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), m, Over8(s, OverClear8(o, oldAlpha), newAlpha, sScale));
+  }
+}
+
+namespace {
+
 DOCK_AVX2 inline __m256i Premultiply8(__m256i s) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));

@@ -129,3 +129,41 @@ TEST(AlphaRectsTest, RowsRescannedByDamageGiveTheShapeOfTheWholeFrame) {
     }
   }
 }
+
+// Only the damaged columns are read again: runs outside them stay, runs across their edges
+// are cut or joined. Each case changes one row inside the damage and compares the kept
+// shape with the shape of the whole changed frame.
+TEST(AlphaRectsTest, DamagedColumnsJoinAndCutTheRunsBesideThem) {
+  struct Case {
+    const char* name;
+    std::string before, after;
+    int left, right;  // the damaged columns
+  };
+  const Case cases[] = {
+      {"a gap filled joins the runs on both sides", "####....####", "############", 4, 8},
+      {"a run cut in the middle", "############", "####....####", 4, 8},
+      {"a run that reaches into the damage from the left", "######......", "####........", 4, 8},
+      {"a run that starts inside the damage and goes on", "......######", "........####", 4, 8},
+      {"damage wider than a run around it", "...##.......", "............", 1, 11},
+      {"a new run touching the left edge only", "####........", "######......", 4, 8},
+      {"a new run touching the right edge only", "........####", "......######", 4, 8},
+      {"damage at the row's ends", "#..........#", "..........##", 0, 12},
+      {"long rows around blocks of eight", "################################", "########........################", 8,
+       16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LayeredFrame frame = FromRows({c.before, c.before});
+    platform::x11::AlphaRows kept;
+    platform::x11::UpdateAlphaRows(frame, kept);
+    const LayeredFrame changed = FromRows({c.before, c.after});
+    frame.Pixels = changed.Pixels;
+    frame.Damage = {{c.left, 1, c.right, 2}};
+    platform::x11::UpdateAlphaRows(frame, kept);
+    // The runs themselves, joined where they touch, as a scan of the whole row gives them.
+    platform::x11::AlphaRows whole;
+    platform::x11::UpdateAlphaRows(changed, whole);
+    EXPECT_EQ(kept.Rows, whole.Rows);
+    EXPECT_EQ(platform::x11::RectsOfRows(kept), AlphaRects(changed));
+  }
+}

@@ -142,3 +142,39 @@ TEST(ChangedRectTest, AnAreaLimitsWhatIsComparedAndCopied) {
 }
 
 }  // namespace
+
+// A change tells whether a pixel went from alpha 0 to more or back: only then can the
+// window's shape have changed.
+TEST(ChangedRectTest, ShownPixelsChangeOnlyWhenAnAlphaLeavesOrReachesZero) {
+  struct Case {
+    const char* name;
+    std::uint8_t alphaBefore, alphaAfter;
+    int channel;  // the byte changed: 3 is alpha
+    int x;        // where, in a 37 x 3 frame; the area is columns 4..29
+    bool expected;
+  };
+  const Case cases[] = {
+      {"a colour under a shown pixel", 200, 200, 1, 10, false},
+      {"an alpha of a shown pixel", 5, 255, 3, 10, false},
+      {"a hidden colour under alpha 0", 0, 0, 2, 10, false},
+      {"a pixel appears", 0, 1, 3, 10, true},
+      {"a pixel goes", 255, 0, 3, 28, true},
+      {"the first pixel of the area goes", 255, 0, 3, 4, true},
+      {"a pixel goes outside the area", 255, 0, 3, 31, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LayeredFrame frame = Frame(37, 3, 40);
+    for (int x = 0; x < 37; ++x) Byte(frame, x, 1, 3) = c.alphaBefore;
+    std::vector<std::uint8_t> shown = frame.Pixels;
+    if (c.channel == 3)
+      Byte(frame, c.x, 1, 3) = c.alphaAfter;
+    else
+      Byte(frame, c.x, 1, c.channel) ^= 0x5A;
+    // Another pixel of the row changes its colour only, so the span covers more than one.
+    Byte(frame, 20, 1, 0) ^= 0x0F;
+    bool shownChanged = false;
+    CopyChanged(frame, shown.data(), {4, 0, 30, 3}, &shownChanged);
+    EXPECT_EQ(shownChanged, c.expected);
+  }
+}
