@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -64,7 +65,10 @@ QtHostWidget::QtHostWidget(HWND wnd, const WindowParams& params, std::optional<D
   }
   // A Wayland compositor places the windows it manages where it likes and frames them; a
   // window that places itself (the dock) is left unmanaged there.
-  if (frameless_ && x11::IsXWayland()) flags |= Qt::X11BypassWindowManagerHint;
+  if (frameless_ && x11::IsXWayland()) {
+    flags |= Qt::X11BypassWindowManagerHint;
+    fitToDrawn_ = true;
+  }
   setWindowFlags(flags);
   if (frameless_) {
     // A 32-bit visual, so that a compositor can blend the per-pixel alpha.
@@ -141,8 +145,18 @@ void QtHostWidget::Present(const LayeredFrame& frame) {
   buffer_.Scale = frame.Scale;
   // The picture's pixels are the screen's: Qt draws it one for one at the window's scale.
   frame_.setDevicePixelRatio(frame.Scale);
-  const int logicalWidth = LogicalLength(frame.Width, frame.Scale);
+  int logicalWidth = LogicalLength(frame.Width, frame.Scale);
   const int logicalHeight = LogicalLength(frame.Height, frame.Scale);
+  if (fitToDrawn_) {
+    // XWayland hands the pointer to the window over its whole rectangle whatever its input
+    // shape: the window ends where the picture's last shown column does, so that beside the
+    // strip the pointer reaches what lies below. The picture keeps its place and size.
+    x11::UpdateAlphaRows(buffer_, drawnRows_);
+    int right = 0;
+    for (const x11::RowRuns& row : drawnRows_.Rows)
+      if (!row.empty()) right = std::max(right, row.back().second);
+    logicalWidth = std::clamp(static_cast<int>(std::ceil(right / frame.Scale)), 1, logicalWidth);
+  }
   const bool resized = width() != logicalWidth || height() != logicalHeight;
   if (resized) resize(logicalWidth, logicalHeight);
   // Through shared memory only what changed goes to the X server, without Qt's paint; a

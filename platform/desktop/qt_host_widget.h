@@ -85,6 +85,9 @@ class QtHostWidget : public QWidget {
   std::vector<x11::ChangedRect> changed_;  // kept: frames of an animation reuse it
   x11::FramePresenter presenter_;
   bool compositor_ = false;
+  // Under XWayland: the window is as wide as what the picture shows (drawnRows_).
+  bool fitToDrawn_ = false;
+  x11::AlphaRows drawnRows_;
   // Where the X server said the pointer left, for the leave Qt has not delivered yet; where
   // the last mouse input was.
   std::optional<TPoint> leftAt_;

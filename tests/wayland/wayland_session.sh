@@ -10,8 +10,9 @@
 #             the window at the left edge, and the mouse (xdotool on the Xvfb, so it reaches
 #             the dock as Wayland input through weston and XWayland) on the strip opens the
 #             dock, on button 0 zooms it, a click there starts the button's command (it
-#             writes a marker), a slow and a quick exit onto the desktop collapse it, and
-#             over a focused X window at the left edge the strip still opens it. Judged
+#             writes a marker), a slow and a quick exit onto the desktop collapse it, a
+#             pointer beside the collapsed strip is not the dock's, and over a focused
+#             X window at the left edge the strip still opens it. Judged
 #             from what weston draws (screenshots of the Xvfb).
 # weston and XWayland come with the tests' packages: when they cannot run, that is a failure
 # too (1), with the reason and weston's log.
@@ -21,7 +22,7 @@ case=$2
 
 . "$(dirname "${BASH_SOURCE[0]}")/../app/x_session.sh"
 xs_begin "wayland-$case"
-for tool in weston Xwayland xdpyinfo convert; do
+for tool in weston Xwayland xdpyinfo convert foot xterm xev; do
   command -v "$tool" >/dev/null || { echo "$xs_label: missing $tool (scripts/packages.sh installs it)"; exit 1; }
 done
 export XDG_RUNTIME_DIR="$xs_work/runtime"
@@ -197,15 +198,40 @@ if [ "$case" = seat ]; then
   fi
   # Over a focused X window at the left edge: XWayland's window manager stacks the focused
   # window above the others in X's own order, which the dock keeps itself above.
-  xterm -geometry 200x60+0+0 -title dock-test-xterm </dev/null >/dev/null 2>&1 &
+  xev -geometry 1000x800+0+0 </dev/null >"$xs_work/xev.log" 2>&1 &
   xs_track $!
-  xterm_up() { xdotool search --onlyvisible --name '^dock-test-xterm$' >/dev/null 2>&1; }
-  poll 10000 xterm_up || failures+=("the X window for the stacking check did not appear")
+  xev_up() { xdotool search --onlyvisible --name '^Event Tester$' >/dev/null 2>&1; }
+  poll 10000 xev_up || failures+=("the X window for the stacking check did not appear")
   path 1000 900 500 50
   outer click 1
-  focused() { seen="active window: $(xdotool getactivewindow getwindowname 2>/dev/null)"; [[ $seen == *dock-test-xterm* ]]; }
+  focused() { seen="active window: $(xdotool getactivewindow getwindowname 2>/dev/null)"; [[ $seen == *"Event Tester"* ]]; }
   poll 10000 focused || failures+=("the X window did not take the focus: $seen")
   poll 10000 collapsed || failures+=("with the pointer on the X window the dock is open ($seen)")
+  # Beside the collapsed strip, inside the rectangle the open dock takes, a click is for the
+  # window below: XWayland gives the pointer to an X window over all of its rectangle, so the
+  # dock's window is only as wide as what it shows. The window below is a native Wayland
+  # terminal, maximised (an X window below would get the click from XWayland itself, which
+  # honours the input shape), that writes what its mouse reporting sends for a click.
+  eval "$(xwininfo -id "$xs_dock_window" | sed -n 's/^ *Width: */collapsed_width=/p')"
+  : >"$xs_work/clicks"
+  WAYLAND_DISPLAY=dock-wayland foot --maximized \
+    sh -c "stty raw -echo; printf '\\033[?1000h'; echo ready >'$xs_work/below-ready'; exec dd bs=1 of='$xs_work/clicks' 2>/dev/null" \
+    </dev/null >"$xs_work/foot.log" 2>&1 &
+  below_pid=$!
+  xs_track "$below_pid"
+  below_ready() { [ -s "$xs_work/below-ready" ]; }
+  poll 10000 below_ready || failures+=("the Wayland window below the dock did not start: $(tail -3 "$xs_work/foot.log")")
+  poll 10000 collapsed || failures+=("the dock is open before the click beside it ($seen)")
+  path 1000 "$((X + 150))" "$((Y + 300))" 40
+  outer click 1
+  clicked() { seen="$(wc -c <"$xs_work/clicks") bytes of mouse reports"; [ -s "$xs_work/clicks" ]; }
+  if poll 5000 clicked; then
+    echo "$xs_label: a click beside the collapsed strip reached the window below (the dock's window $collapsed_width pixels wide)"
+  else
+    failures+=("a click beside the collapsed strip did not reach the window below (the dock's window $collapsed_width pixels wide; $seen)")
+  fi
+  # The terminal goes before the next check (it would lie over the panel).
+  { kill -9 "$below_pid"; wait "$below_pid"; } 2>/dev/null || true
   path 400 "$((X + 9))" "$row" 13
   if poll 10000 wide; then
     echo "$xs_label: over a focused X window the strip opened the dock (${took} ms)"
