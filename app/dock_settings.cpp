@@ -14,6 +14,7 @@ struct BoolKey {
 };
 constexpr BoolKey kBoolKeys[] = {
     {"Reserve_space", &TDockSettings::Reserve_space, true},
+    {"Keys", &TDockSettings::Keys, true},
 };
 
 }  // namespace

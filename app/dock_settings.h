@@ -13,6 +13,9 @@ namespace app {
 struct TDockSettings {
   // Maximised windows keep clear of the screen from its left edge to the strip's right edge.
   bool Reserve_space = true;
+  // Super+1..6 bring forward or start the buttons' applications, Super+Shift+1..6 start
+  // another copy.
+  bool Keys = true;
 };
 
 inline constexpr const char* DockSection = "dock";

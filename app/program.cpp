@@ -6,6 +6,7 @@
 
 #include "app/unit1.h"
 #include "imaging/custom_log.h"
+#include "platform/desktop/dock_bus_client.h"
 #include "platform/desktop/display_check.h"
 #include "platform/runtime/autostart_entry.h"
 #include "platform/runtime/settings_folder.h"
@@ -14,7 +15,8 @@
 namespace app {
 namespace {
 
-constexpr std::string_view kUsage = "Usage: dock [--help] [--print-config-folder] [--autostart [on|off]]\n";
+constexpr std::string_view kUsage =
+    "Usage: dock [--help] [--print-config-folder] [--autostart [on|off]] [--activate N] [--launch N]\n";
 
 constexpr std::string_view kHelp =
     "\n"
@@ -35,13 +37,21 @@ constexpr std::string_view kHelp =
     "  --print-config-folder    print the settings folder in use and end\n"
     "  --autostart on|off       start the dock at login, or no longer; an entry in\n"
     "                           $XDG_CONFIG_HOME/autostart/ (by default ~/.config/autostart/)\n"
-    "  --autostart              tell whether the dock starts at login\n";
+    "  --autostart              tell whether the dock starts at login\n"
+    "  --activate N             as a click on button N (1 to 6, top to bottom) of the dock\n"
+    "                           running on this settings folder: bring its application\n"
+    "                           forward or start it; what a desktop's shortcut binds\n"
+    "  --launch N               start button N's command anew on that dock\n"
+    "Both end with status 0 once the running dock has the request, 1 when no dock runs on\n"
+    "the folder (nothing is started then).\n";
 
-enum class Action { Run, Help, PrintFolder, Autostart };
+enum class Action { Run, Help, PrintFolder, Autostart, CallDock };
 
 struct Request {
   Action action = Action::Run;
   std::string autostart;  // "on", "off", or "" to ask
+  std::string method;     // CallDock: "Activate" or "Launch"
+  int button = 0;         // CallDock: 1..6
   std::string error;      // what is wrong with the command line
 };
 
@@ -65,6 +75,17 @@ Request ReadCommandLine(int argc, char** argv) {
       }
       if (request.action == Action::Run) request.autostart = mode;
       act(Action::Autostart);
+    } else if (arg == "--activate" || arg == "--launch") {
+      const std::string n = i + 1 < argc ? argv[++i] : "";
+      if (n.size() != 1 || n[0] < '1' || n[0] > '6') {
+        request.error = std::string(arg) + " takes a button from 1 to 6, not '" + n + "'";
+        break;
+      }
+      if (request.action == Action::Run) {
+        request.method = arg == "--activate" ? "Activate" : "Launch";
+        request.button = n[0] - '0';
+      }
+      act(Action::CallDock);
     } else {
       request.error = (arg.substr(0, 1) == "-" ? "unknown option '" : "unexpected argument '") + std::string(arg) + "'";
     }
@@ -126,6 +147,14 @@ std::optional<int> HandleCommandLine(int argc, char** argv, std::ostream& out, s
     case Action::Help: out << kUsage << kHelp; return 0;
     case Action::PrintFolder: out << platform::SettingsFolder() << '\n'; return 0;
     case Action::Autostart: return Autostart(request.autostart, out, err);
+    case Action::CallDock: {
+      const platform::DockCallAnswer answer = platform::CallRunningDock(platform::SettingsFolder(), request.method, request.button);
+      if (answer.What == platform::DockCallAnswer::Result::Done) return 0;
+      err << "dock: " << answer.Message;
+      if (answer.What != platform::DockCallAnswer::Result::Failed) err << "; nothing was started";
+      err << '\n';
+      return 1;
+    }
   }
   return std::nullopt;
 }

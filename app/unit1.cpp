@@ -10,7 +10,9 @@
 
 #include "app/button_picture.h"
 #include "app/drop_plan.h"
+#include "app/entry_marks_picture.h"
 #include "app/first_start.h"
+#include "app/outside_requests.h"
 #include "app/running_indicators.h"
 #include "app/unit2.h"
 #include "resources/builtin_pictures.h"
@@ -31,6 +33,7 @@
 #include "platform/runtime/sysutils.h"
 #include "platform/components/application.h"
 #include "platform/runtime/desktop_entry.h"
+#include "platform/windows/dock_requests.h"
 #include "platform/windows/dock_window.h"
 #include "platform/windows/shell.h"
 #include "platform/windows/window_system.h"
@@ -155,6 +158,7 @@ void TForm1::FormCreate(platform::TObject*) {
 }
 
 void TForm1::FormDestroy(platform::TObject*) {
+  FRequests.reset();
   if (platform::Application) platform::Application->OnSaveSession = nullptr;
   if (Handle()) platform::SetDropTarget(Handle(), {});
   WriteConfig();
@@ -218,6 +222,10 @@ void TForm1::FormShow(platform::TObject*) {
   platform::SetDropTarget(Handle(), {[this](platform::TPoint p, const platform::DropData& d) { return CanDropAt(p, d); },
                                      [this](platform::TPoint p, const platform::DropData& d) { return DropAt(p, d); }});
   if (!FIndicators) FIndicators = std::make_unique<TRunningIndicators>(*this, *LayerForm1, FButtons);
+  if (!FRequests) {
+    FRequests = std::make_unique<TOutsideRequests>(*this);
+    platform::OfferDockRequests(platform::SettingsFolder(), FDock.Keys);
+  }
 }
 
 void TForm1::ApplyDockRole() {
@@ -243,16 +251,37 @@ void TForm1::ApplyConfig() {
     b.Control->SetHint(b.Hint.str());
   }
   if (FIndicators) FIndicators->CommandsChanged();
+  if (FRequests) FRequests->CommandsChanged();
 }
 
 void TForm1::LoadPictures() {
-  Bitmaps32List2->Images()->Clear();
+  imaging::TBitmap32Collection& images = *Bitmaps32List2->Images();
+  images.BeginUpdate();
+  images.Clear();
+  FPlainPictures.clear();
   const IconLookup icons = IconLookup::OfDesktop();
-  for (const TButtonSettings& b : FButtons) {
-    imaging::TBitmap32Item* item = Bitmaps32List2->Images()->Add();
-    LoadButtonPicture(*item->Bitmap32(), b, LayerForm1->Scale(), icons);
+  for (int i = 0; i < ButtonCount; ++i) {
+    auto plain = std::make_unique<imaging::TBitmap32>();
+    LoadButtonPicture(*plain, FButtons[static_cast<size_t>(i)], LayerForm1->Scale(), icons);
+    images.Add();
+    FPlainPictures.push_back(std::move(plain));
+    EntryMarksChanged(i);
   }
+  images.EndUpdate();
 }
+
+void TForm1::EntryMarksChanged(int Index) {
+  if (Index < 0 || static_cast<size_t>(Index) >= FPlainPictures.size() || Index >= Bitmaps32List2->Images()->Count()) return;
+  const TButtonSettings& b = FButtons[static_cast<size_t>(Index)];
+  const double largest = std::max({1.0f, b.Normal_state, b.Elevated_state, b.Raised_state}) * LayerForm1->Scale();
+  const TEntryMarks marks = FRequests ? FRequests->Marks(Index) : TEntryMarks{};
+  DrawEntryMarks(*FPlainPictures[static_cast<size_t>(Index)], marks, largest,
+                 *Bitmaps32List2->Images()->Items(Index)->Bitmap32());
+}
+
+// The mark's attention pulse belongs to the running marks; until they offer one, the
+// request is only kept (FRequests->Marks(Index).Urgent).
+void TForm1::ButtonAttentionChanged(int, bool) {}
 
 void TForm1::LoadButtonPicture(imaging::TBitmap32& Bitmap, const TButtonSettings& B, double Scale,
                                const IconLookup& Icons) {
@@ -295,6 +324,7 @@ void TForm1::LayerForm1ScaleChange(platform::TObject*) {
 
 void TForm1::LayerForm1ChangeCurrentControl(platform::TObject*) {
   layers::TCustomLayerControl* const C = LayerForm1->CurrentControl();
+  if (FRequests && C) FRequests->PointerOnDock(true);
   ImageLayerControl2->SetVisible(false);
   TextLayerControl1->SetVisible(false);
   if (!C || C == ImageLayerControl2 || C == TextLayerControl1) {
@@ -349,12 +379,35 @@ void TForm1::ImageLayerControl1MouseUp(platform::TObject* Sender, platform::TMou
     return;
   }
   auto* S = dynamic_cast<layers::TStretchButtonLayerControl*>(Sender);
-  if (S && S->GetTag() >= 0 && S->GetTag() < ButtonCount) {
-    const std::string command = FButtons[static_cast<size_t>(S->GetTag())].Command.str();
-    // What cannot be opened fails silently, as the shell decides.
-    const int group = command.empty() ? 0 : platform::ShellExecuteStart(command);
-    if (group != 0 && FIndicators) FIndicators->Launched(S->GetTag(), group);
+  if (S && S->GetTag() >= 0 && S->GetTag() < ButtonCount) ActivateButton(S->GetTag(), 0);
+}
+
+void TForm1::ActivateButton(int Index, std::uint32_t Time) { LaunchButton(Index, Time); }
+
+// The start takes its time from the desktop's latest user action, which the key press
+// that asked (Time) already is.
+void TForm1::LaunchButton(int Index, std::uint32_t) {
+  if (Index < 0 || Index >= ButtonCount) return;
+  const std::string command = FButtons[static_cast<size_t>(Index)].Command.str();
+  // What cannot be opened fails silently, as the shell decides.
+  const int group = command.empty() ? 0 : platform::ShellExecuteStart(command);
+  if (group != 0 && FIndicators) FIndicators->Launched(Index, group);
+}
+
+bool TForm1::ShowPanel() {
+  if (LayerForm1->CurrentControl()) return false;
+  for (const TButtonSettings& b : FButtons) {
+    b.Control->Effect()->SetStretchNormal(b.Normal_state);
+    b.Control->SetVisible(true);
   }
+  ImageLayerControl1->Effect()->SetImage(0);
+  return true;
+}
+
+void TForm1::EndShowPanel() {
+  if (LayerForm1->CurrentControl()) return;
+  for (const TButtonSettings& b : FButtons) b.Control->SetVisible(false);
+  ImageLayerControl1->Effect()->SetImage(1);
 }
 
 // "Option...": the settings editor works on copies; the launcher takes them back on "Ok" only.

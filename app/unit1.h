@@ -2,7 +2,9 @@
 // The launcher window: the table of six button records, the settings file in the settings
 // folder, and what the dock does with the mouse.
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <vector>
 #include <optional>
 #include <string>
 
@@ -29,6 +31,7 @@ class TPopupMenu;
 namespace app {
 
 struct IconLookup;
+class TOutsideRequests;
 class TRunningIndicators;
 
 class TForm1 : public platform::TForm {
@@ -64,6 +67,21 @@ class TForm1 : public platform::TForm {
   void StretchButtonLayerControl1EffectEnd(platform::TObject* Sender);
   void ImageLayerControl1MouseUp(platform::TObject* Sender, platform::TMouseButton Button, platform::TShiftState Shift,
                                  int X, int Y);
+  // What a left click on button Index does. Time: the X server time of the key press that
+  // asked for it, or 0 (a click, the bus).
+  void ActivateButton(int Index, std::uint32_t Time);
+  // Starts button Index's command anew, whatever runs already.
+  void LaunchButton(int Index, std::uint32_t Time);
+  // Opens the panel as if the mouse were on it; false when the mouse is (nothing to do).
+  bool ShowPanel();
+  // The panel opened by ShowPanel closes, unless the mouse has come onto the dock.
+  void EndShowPanel();
+  // The launcher entry's marks of button Index changed (FRequests->Marks): its picture is
+  // drawn again.
+  void EntryMarksChanged(int Index);
+  // Button Index's application asks for attention (its launcher entry's `urgent`), or no
+  // longer.
+  void ButtonAttentionChanged(int Index, bool On);
   void Button1Click(platform::TObject* Sender);
   void Close1Click(platform::TObject* Sender);
   // The window is on a screen of another scale: the built-in pictures are drawn for it.
@@ -123,6 +141,11 @@ class TForm1 : public platform::TForm {
   layers::TStretchButtonLayerControl* FNeighbour2 = nullptr;
   // The marks of the buttons whose applications have a window; made when the form shows.
   std::unique_ptr<TRunningIndicators> FIndicators;
+  // What other programs ask of the dock, and the marks of their launcher entries; made when
+  // the form shows.
+  std::unique_ptr<TOutsideRequests> FRequests;
+  // The buttons' pictures as loaded, without the marks drawn over them in Bitmaps32List2.
+  std::vector<std::unique_ptr<imaging::TBitmap32>> FPlainPictures;
 };
 
 // The classes the launcher's stored forms name.

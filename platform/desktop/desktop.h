@@ -172,6 +172,11 @@ class Desktop {
   // --- the dock ---
   // Makes a host window the dock or an ordinary window again (platform/windows/dock_window.h).
   virtual void SetNativeDock(HWND /*wnd*/, const DockRole& /*role*/) {}
+
+  // --- requests from outside (platform/windows/dock_requests.h) ---
+  // Offers the dock of `settingsFolder` to other programs (the session bus) and, with
+  // `keys`, grabs the desktop's keys for it; requests go to QueueDockRequest.
+  virtual void OfferDockRequests(const std::string& /*settingsFolder*/, bool /*keys*/) {}
 };
 
 }  // namespace platform

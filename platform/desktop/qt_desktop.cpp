@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/desktop/dock_bus_service.h"
 #include "platform/desktop/gio_desktop_applications.h"
 #include "platform/desktop/process_spawn.h"
 #include "platform/desktop/qt_controls.h"
@@ -23,10 +24,12 @@
 #include "platform/desktop/qt_menus.h"
 #include "platform/desktop/qt_host_widget.h"
 #include "platform/desktop/x11_dock.h"
+#include "platform/desktop/x11_key_grabs.h"
 #include "platform/desktop/x11_startup_notification.h"
 #include "platform/desktop/x11_user_time.h"
 #include "platform/desktop/x11_xsettings.h"
 #include "platform/desktop/session_signals.h"
+#include "platform/windows/dock_requests.h"
 #include "platform/windows/icon_theme_name.h"
 #include "platform/windows/window_system.h"
 #include "platform/desktop/x11_client_list_watch.h"
@@ -197,6 +200,8 @@ class QtDesktop : public Desktop {
   ~QtDesktop() override {
     qInstallMessageHandler(g_previousMessageHandler);
     g_desktop = nullptr;
+    keys_.reset();
+    bus_.reset();
     tray_.clear();
     timers_.clear();
     startup_.reset();
@@ -466,6 +471,30 @@ class QtDesktop : public Desktop {
     return clientListWatch_->Read();
   }
 
+  void OfferDockRequests(const std::string& settingsFolder, bool keys) override {
+    if (displayLost_) return;
+    if (!bus_) {
+      bus_ = std::make_unique<DockBusService>(settingsFolder);
+      if (!bus_->Problem().empty()) {
+        std::fprintf(stderr, "dock: %s: dock --activate, --launch and the badges of applications do not reach this dock\n",
+                     bus_->Problem().c_str());
+        std::fflush(stderr);
+      }
+    }
+    if (keys && !keys_) {
+      keys_ = std::make_unique<x11::KeyGrabs>([](int button, bool shift, std::uint32_t time) {
+        // The press is the user's latest action: what it starts may take the focus.
+        x11::NoteUserTime(time);
+        DockRequest r;
+        r.What = shift ? DockRequest::Kind::Launch : DockRequest::Kind::Activate;
+        r.Button = button;
+        r.Time = time;
+        QueueDockRequest(std::move(r));
+      });
+    }
+    if (keys_) keys_->Set(keys);
+  }
+
  private:
   std::optional<DockManagement> WantedDock(HWND wnd) const {
     if (!docks_.count(wnd)) return std::nullopt;
@@ -597,6 +626,8 @@ class QtDesktop : public Desktop {
   std::unique_ptr<x11::CompositorWatch> compositorWatch_;
   std::unique_ptr<x11::ClientListWatch> clientListWatch_;
   std::unique_ptr<x11::StartupNotification> startup_;
+  std::unique_ptr<DockBusService> bus_;
+  std::unique_ptr<x11::KeyGrabs> keys_;
   std::map<HWND, std::unique_ptr<QtHostWidget>> windows_;
   std::map<std::pair<HWND, std::uintptr_t>, std::unique_ptr<QTimer>> timers_;
   std::map<std::pair<HWND, UINT>, std::unique_ptr<QSystemTrayIcon>> tray_;

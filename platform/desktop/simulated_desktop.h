@@ -94,6 +94,10 @@ class SimulatedDesktop : public Desktop {
   std::string IconThemeName() const override { return iconTheme_; }
   DesktopApplications* Applications() override { return &applications_; }
   void SetNativeDock(HWND wnd, const DockRole& role) override { docks_[wnd] = role; }
+  // Requests are queued by the tests themselves (QueueDockRequest); the offer is kept.
+  void OfferDockRequests(const std::string& settingsFolder, bool keys) override {
+    offered_ = DockRequestOffer{settingsFolder, keys};
+  }
 
   // --- driving the simulation ---
   // Serves the queue until it is empty; returns the number of records served. Stops with
@@ -181,6 +185,12 @@ class SimulatedDesktop : public Desktop {
     const auto it = docks_.find(wnd);
     return it == docks_.end() ? std::nullopt : std::optional<DockRole>(it->second);
   }
+  // The latest OfferDockRequests; none before the first.
+  struct DockRequestOffer {
+    std::string SettingsFolder;
+    bool Keys = false;
+  };
+  const std::optional<DockRequestOffer>& Offered() const { return offered_; }
 
  private:
   std::map<HWND, NativeWindow> windows_;
@@ -194,6 +204,7 @@ class SimulatedDesktop : public Desktop {
   std::vector<SpawnCall> spawns_;
   std::set<HWND> dropTargets_;
   std::map<HWND, DockRole> docks_;
+  std::optional<DockRequestOffer> offered_;
   std::string iconTheme_;
   SimulatedDesktopApplications applications_;
   std::vector<TMonitor> monitors_;

@@ -53,7 +53,7 @@ TEST_F(Launcher, FirstStartGivesDefaultsAndEndingWritesAllSixSectionsAndTheDocks
   End();
   std::string expected;
   for (int i = 0; i < ButtonCount; ++i) expected += (i ? "\n" : "") + DefaultSection(i);
-  expected += "\n[dock]\nReserve_space=1\n";
+  expected += "\n[dock]\nReserve_space=1\nKeys=1\n";
   EXPECT_EQ(dir_.Read("config.ini"), expected);
   EXPECT_TRUE(reports_.empty());
 }
