@@ -20,7 +20,7 @@ struct Rgba {
 // 100-pixel picture gives a 24-pixel label) and leaves most of the picture in view.
 constexpr double kBadgeHeight = 0.34;
 constexpr double kTextHeight = 0.70;   // of the badge's height
-constexpr double kDigitWidth = 0.62;   // of the text's height, for the bold face's digits
+constexpr double kDigitWidth = 0.68;   // of the text's height, for the bold face's digits
 constexpr double kBarHeight = 0.11;
 constexpr double kBarInset = 0.08;     // from the left, right and bottom edges
 constexpr Rgba kBadgeRim{255, 255, 255, 235};
@@ -72,6 +72,7 @@ void DrawEntryMarks(const imaging::TBitmap32& Plain, const TEntryMarks& Marks, d
   if ((!badge && !bar) || side == 0) {
     imaging::CloneBitmap32(Plain, Out);
     Out.SetDensity(density);
+    Out.Changed();  // the buttons that show it draw it again
     return;
   }
   // A picture of fewer pixels than the screen shows is scaled up once, here.

@@ -67,6 +67,12 @@ class OutsideRequestsTest : public LauncherFixture {
     const std::uint8_t* p = b.Image().Bits() + static_cast<std::ptrdiff_t>(y) * b.Image().Stride() + 4 * x;
     return {p[0], p[1], p[2], p[3]};
   }
+  // The window's last presented frame.
+  std::vector<std::uint8_t> Frame(TForm1* f) {
+    desktop_->Pump();
+    const auto* w = desktop_->Window(f->Handle());
+    return w && w->Frame ? w->Frame->Pixels : std::vector<std::uint8_t>{};
+  }
   bool Open(TForm1* f) {
     if (f->ImageLayerControl1->Effect()->Image() != 0) return false;
     for (const TButtonSettings& b : f->FButtons)
@@ -147,7 +153,9 @@ TEST_F(OutsideRequestsTest, ShowOpensThePanelUntilTheTimeOutOrTheMousesVisit) {
 
 TEST_F(OutsideRequestsTest, EntryMarksAreDrawnOnTheirButtonAndGoWithTheirSender) {
   TForm1* f = StartWithMail();
-  const std::vector<std::uint8_t> plain = Picture(f, 1);
+  // The panel open, its buttons shown: what the screen shows follows the pictures.
+  Move(OnPanel());
+  const std::vector<std::uint8_t> plain = Picture(f, 1), plainFrame = Frame(f);
   const std::vector<std::uint8_t> other = Picture(f, 0);
   ASSERT_EQ(f->Bitmaps32List2->GetBitmap(1)->Width(), 100);
 
@@ -171,7 +179,8 @@ TEST_F(OutsideRequestsTest, EntryMarksAreDrawnOnTheirButtonAndGoWithTheirSender)
   EXPECT_LT(track[0], 100) << "the fill reaches 80 at 0.4: " << track[0] << "," << track[1] << "," << track[2];
   EXPECT_LT(track[1], 120) << "no track at 80";
   EXPECT_EQ(middle, (std::array<int, 4>{0, 200, 0, 255}));
-  const std::vector<std::uint8_t> marked = Picture(f, 1);
+  const std::vector<std::uint8_t> marked = Picture(f, 1), markedFrame = Frame(f);
+  EXPECT_NE(markedFrame, plainFrame) << "the marks did not reach the screen";
 
   // The same values again draw nothing new; hidden values leave the plain picture.
   SendEntry(u);
@@ -186,6 +195,7 @@ TEST_F(OutsideRequestsTest, EntryMarksAreDrawnOnTheirButtonAndGoWithTheirSender)
   hide.ProgressVisible = false;
   SendEntry(hide);
   EXPECT_EQ(Picture(f, 1), plain);
+  EXPECT_EQ(Frame(f), plainFrame) << "the marks stayed on the screen";
 
   // Shown again, then the sender leaves: another sender's leaving changes nothing.
   SendEntry(u);
@@ -194,6 +204,7 @@ TEST_F(OutsideRequestsTest, EntryMarksAreDrawnOnTheirButtonAndGoWithTheirSender)
   EXPECT_EQ(Picture(f, 1), marked);
   SendGone(u.Sender);
   EXPECT_EQ(Picture(f, 1), plain);
+  EXPECT_EQ(Frame(f), plainFrame);
   EXPECT_EQ(f->FRequests->Marks(1), TEntryMarks{});
 
   // Marks survive the pictures being loaded again (a change of commands or of scale), and
