@@ -20,12 +20,14 @@ DOCK_PACKAGES=(
 # weston, XWayland and a native Wayland terminal (foot) for the Wayland session); the font the text tests draw with; openssl
 # makes the reproducible random bytes of the hostile settings files; the desktop entry's
 # checker judges the autostart entry the dock writes; the window managers the dock is tried
-# under, the tool that switches their workspaces and the programs its buttons start there.
+# under, the tool that switches their workspaces and the programs its buttons start there;
+# a private session bus (dbus-run-session) and gdbus for the bus tests.
 DOCK_TEST_PACKAGES=(
   libgtest-dev
   xvfb xcompmgr xdotool x11-utils x11-xserver-utils xclip imagemagick fonts-dejavu-core trayer
   weston xwayland foot openssl desktop-file-utils
   openbox metacity i3-wm kwin-x11 wmctrl xterm x11-apps
+  dbus dbus-daemon libglib2.0-bin
 )
 # scripts/screenshots: a desktop a new user might have (a browser, a file manager, a terminal,
 # a text editor, a picture viewer, the Adwaita icons) for the dock's first start, and the

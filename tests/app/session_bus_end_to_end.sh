@@ -243,6 +243,24 @@ badges-1x | badges-2x)
   [ "$red" -gt $((40 * NUM * NUM)) ] || xs_fail "no badge on button 2 ($red red pixels)"
   [ "$bar" -gt $((20 * NUM * NUM)) ] || xs_fail "no progress bar on button 2 ($bar light blue pixels)"
   [ "$(sum "$cell0")" = "$plain0" ] || xs_fail "button 1 changed too"
+  # Marks that do not change wake no one, with the sender still on the bus.
+  if [ "$NUM" = 1 ]; then
+    xdotool mousemove 1900 1070
+    xs_wait_idle
+    before=$(xs_dock_switches)
+    sleep 3  # the length of the measurement
+    woken=$(($(xs_dock_switches) - before))
+    echo "idle with marks: $woken context switches in 3 s"
+    [ "$woken" -eq 0 ] || xs_fail "the dock was woken $woken times in 3 s with marks shown and nothing sent"
+    xdotool mousemove $((X + $(d 8))) $((Y + $(d 330)))
+    started=$(xs_now_ms)
+    until wide; do
+      [ $(($(xs_now_ms) - started)) -lt 20000 ] || xs_fail "the mouse on the bar did not open the dock again"
+      sleep 0.1
+      xdotool mousemove $((X + $(d 9))) $((Y + $(d 331)))
+    done
+    xs_wait_still "$whole"
+  fi
 
   # A count past 999.
   send "{'count': <int64 123456>}"
