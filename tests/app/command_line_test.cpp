@@ -76,6 +76,13 @@ TEST(CommandLineTest, AnythingUnknownPrintsTheUsageAndEndsWithStatus2) {
       // The whole line is read before any option acts.
       {{"--help", "--bogus"}, "dock: unknown option '--bogus'\n"},
       {{"--print-config-folder", "extra"}, "dock: unexpected argument 'extra'\n"},
+      {{"--activate", "7"}, "dock: --activate takes a button from 1 to 6, not '7'\n"},
+      {{"--activate", "x"}, "dock: --activate takes a button from 1 to 6, not 'x'\n"},
+      {{"--activate", "0"}, "dock: --activate takes a button from 1 to 6, not '0'\n"},
+      {{"--launch", "12"}, "dock: --launch takes a button from 1 to 6, not '12'\n"},
+      {{"--launch", " 1"}, "dock: --launch takes a button from 1 to 6, not ' 1'\n"},
+      {{"--activate"}, "dock: --activate takes a button from 1 to 6, not ''\n"},
+      {{"--launch", "2", "--bogus"}, "dock: unknown option '--bogus'\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.front());
@@ -85,6 +92,26 @@ TEST(CommandLineTest, AnythingUnknownPrintsTheUsageAndEndsWithStatus2) {
     EXPECT_EQ(a.err.substr(0, c.message.size()), c.message);
     EXPECT_NE(a.err.find("\nUsage: dock "), std::string::npos) << a.err;
   }
+}
+
+// Without a session bus the running dock cannot be reached: nothing is started, and no bus
+// is started on the display's behalf either.
+TEST(CommandLineTest, ActivateAndLaunchWithoutASessionBusEndWithStatus1) {
+  TempFolder runtime;
+  EnvironmentVariable address("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
+  EnvironmentVariable folder("XDG_RUNTIME_DIR", runtime.path());
+  for (const char* option : {"--activate", "--launch"}) {
+    SCOPED_TRACE(option);
+    const Answer a = Ask({option, "3"});
+    EXPECT_EQ(a.status, 1);
+    EXPECT_EQ(a.out, "");
+    EXPECT_EQ(a.err, "dock: no session bus (DBUS_SESSION_BUS_ADDRESS is not set); nothing was started\n");
+  }
+  // A bus that is named but not there.
+  EnvironmentVariable gone("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + runtime.path() + "no-bus-here");
+  const Answer a = Ask({"--activate", "1"});
+  EXPECT_EQ(a.status, 1);
+  EXPECT_EQ(a.err.rfind("dock: no session bus (", 0), 0u) << a.err;
 }
 
 }  // namespace

@@ -396,7 +396,7 @@ write_config() {
       "$steps" "$i" "${commands[$i]}" "${hints[$i]}"
     if [ "$i" -lt 5 ]; then echo; fi
   done >"$xs_folder/config.ini"
-  printf '\n[dock]\nReserve_space=1\n' >>"$xs_folder/config.ini"
+  printf '\n[dock]\nReserve_space=1\nKeys=1\n' >>"$xs_folder/config.ini"
   cp "$xs_folder/config.ini" "$xs_work/config.written"
 }
 HINTS=("Hint 0" "Hint 1" "Hint 2" "Hint 3" "Hint 4" "")
