@@ -48,6 +48,13 @@ std::string CountText(std::int64_t Count) {
 std::string TLauncherEntries::Apply(const platform::LauncherEntryUpdate& Update) {
   const std::string name = EntryNameOfAddress(Update.Application);
   if (name.empty()) return {};
+  if (!FEntries.count(name)) {
+    if (FEntries.size() >= kEntriesKept) {
+      FEntries.erase(FOrder.front());
+      FOrder.pop_front();
+    }
+    FOrder.push_back(name);
+  }
   Entry& e = FEntries[name];
   e.Sender = Update.Sender;
   if (Update.Count) e.Count = std::clamp<std::int64_t>(*Update.Count, 0, 9999);
@@ -64,6 +71,7 @@ std::vector<std::string> TLauncherEntries::Forget(const std::string& Sender) {
   for (auto it = FEntries.begin(); it != FEntries.end();) {
     if (it->second.Sender == Sender) {
       gone.push_back(it->first);
+      FOrder.erase(std::find(FOrder.begin(), FOrder.end(), it->first));
       it = FEntries.erase(it);
     } else {
       ++it;

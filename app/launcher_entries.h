@@ -3,6 +3,7 @@
 // per entry the latest count, progress and request for attention, and which sender set them,
 // so that all of it goes when that sender leaves the bus.
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -31,6 +32,10 @@ class TLauncherEntries {
   // Nothing for an entry no one set.
   TEntryMarks Marks(const std::string& EntryName) const;
 
+  // How many entries are kept: a new one beyond them makes the oldest one go, so that
+  // senders of endless names cannot fill the memory.
+  static constexpr std::size_t kEntriesKept = 256;
+
  private:
   struct Entry {
     std::string Sender;
@@ -41,6 +46,7 @@ class TLauncherEntries {
     bool Urgent = false;
   };
   std::map<std::string, Entry> FEntries;
+  std::deque<std::string> FOrder;  // the names of FEntries, oldest first
 };
 
 // "application://NAME.desktop" gives "NAME.desktop"; anything else (another scheme, a path,

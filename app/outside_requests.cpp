@@ -30,8 +30,12 @@ TOutsideRequests::~TOutsideRequests() {
 
 void TOutsideRequests::WndProc(platform::TMessage& Message) {
   if (Message.Msg != kRequestsWaiting) return;
-  // Taken whole: a request served here (a start, a picture drawn) may let new ones in.
+  // Taken whole: a request served here (a start, a picture drawn) may let new ones in. The
+  // entries' updates of one batch are drawn once, at its end: a burst of progress costs
+  // one picture per button.
+  FEntriesChanged = false;
   for (const platform::DockRequest& r : platform::TakeDockRequests()) Serve(r);
+  if (FEntriesChanged) Refresh();
 }
 
 void TOutsideRequests::Serve(const platform::DockRequest& Request) {
@@ -49,10 +53,8 @@ void TOutsideRequests::Serve(const platform::DockRequest& Request) {
                                     [this](platform::HWND, platform::UINT, std::uintptr_t, std::uint32_t) { EndShow(); }) != 0;
       if (!FShowing) FForm.EndShowPanel();
       break;
-    case Kind::EntryUpdate: FEntries.Apply(Request.Entry); Refresh(); break;
-    case Kind::SenderGone:
-      if (!FEntries.Forget(Request.Entry.Sender).empty()) Refresh();
-      break;
+    case Kind::EntryUpdate: FEntriesChanged |= !FEntries.Apply(Request.Entry).empty(); break;
+    case Kind::SenderGone: FEntriesChanged |= !FEntries.Forget(Request.Entry.Sender).empty(); break;
   }
 }
 

@@ -47,6 +47,7 @@ class TOutsideRequests {
   std::array<TEntryMarks, ButtonCount> FMarks{};
   platform::HWND FWindow = 0;
   bool FShowing = false;
+  bool FEntriesChanged = false;  // in the batch being served
 };
 
 }  // namespace app

@@ -379,7 +379,12 @@ void TForm1::ImageLayerControl1MouseUp(platform::TObject* Sender, platform::TMou
     return;
   }
   auto* S = dynamic_cast<layers::TStretchButtonLayerControl*>(Sender);
-  if (S && S->GetTag() >= 0 && S->GetTag() < ButtonCount) ActivateButton(S->GetTag(), 0);
+  if (!S || S->GetTag() < 0 || S->GetTag() >= ButtonCount) return;
+  if (Button == platform::mbMiddle) {
+    LaunchButton(S->GetTag(), 0);
+  } else {
+    ActivateButton(S->GetTag(), 0);
+  }
 }
 
 void TForm1::ActivateButton(int Index, std::uint32_t Time) { LaunchButton(Index, Time); }
@@ -418,6 +423,9 @@ void TForm1::Button1Click(platform::TObject*) {
     editor->FButtons = FButtons;
     editor->FScale = LayerForm1->Scale();
     editor->Bitmaps32List2->Assign(Bitmaps32List2);
+    // The editor shows the pictures as they are, without what applications tell on them.
+    for (int i = 0; i < editor->Bitmaps32List2->Images()->Count() && static_cast<size_t>(i) < FPlainPictures.size(); ++i)
+      editor->Bitmaps32List2->GetBitmap(i)->Assign(FPlainPictures[static_cast<size_t>(i)].get());
     editor->FillButtonList();
     editor->SelectFirstButton();
     result = editor->ShowModal();

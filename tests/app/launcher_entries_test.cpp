@@ -121,5 +121,32 @@ TEST(LauncherEntries, UpdatesMergeAndTheSendersLeavingClearsOnlyItsEntries) {
   EXPECT_EQ(entries.Marks(""), TEntryMarks{});
 }
 
+TEST(LauncherEntries, EndlessNamesMakeTheOldestGo) {
+  TLauncherEntries entries;
+  platform::LauncherEntryUpdate u;
+  u.Sender = ":1.5";
+  u.CountVisible = true;
+  const std::size_t sent = TLauncherEntries::kEntriesKept + 44;
+  for (std::size_t i = 0; i < sent; ++i) {
+    u.Application = "application://e" + std::to_string(i) + ".desktop";
+    u.Count = static_cast<std::int64_t>(i);
+    entries.Apply(u);
+  }
+  EXPECT_EQ(entries.Marks("e0.desktop"), TEntryMarks{});
+  EXPECT_EQ(entries.Marks("e43.desktop"), TEntryMarks{});
+  EXPECT_EQ(entries.Marks("e44.desktop").Count, "44");
+  EXPECT_EQ(entries.Marks("e" + std::to_string(sent - 1) + ".desktop").Count, CountText(static_cast<std::int64_t>(sent - 1)));
+  // An update of a kept entry makes no other go.
+  u.Application = "application://e44.desktop";
+  u.Count = 7;
+  entries.Apply(u);
+  EXPECT_EQ(entries.Marks("e45.desktop").Count, "45");
+  EXPECT_EQ(entries.Forget(":1.5").size(), TLauncherEntries::kEntriesKept);
+  // After the sender's leaving the order is empty too: new entries are kept again.
+  u.Application = "application://again.desktop";
+  entries.Apply(u);
+  EXPECT_EQ(entries.Marks("again.desktop").Count, "7");
+}
+
 }  // namespace
 }  // namespace app
