@@ -60,8 +60,10 @@ class EntryListener : public QObject {
   Q_OBJECT
 
  public:
-  explicit EntryListener(const QDBusConnection& bus)
-      : watcher_(QString(), bus, QDBusServiceWatcher::WatchForUnregistration) {
+  explicit EntryListener(const QDBusConnection& bus) {
+    // Senders are added as they send: none is watched before.
+    watcher_.setConnection(bus);
+    watcher_.setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
     connect(&watcher_, &QDBusServiceWatcher::serviceUnregistered, this, &EntryListener::Gone);
   }
 

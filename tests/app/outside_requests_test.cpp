@@ -197,6 +197,19 @@ TEST_F(OutsideRequestsTest, EntryMarksAreDrawnOnTheirButtonAndGoWithTheirSender)
   EXPECT_EQ(Picture(f, 1), plain);
   EXPECT_EQ(Frame(f), plainFrame) << "the marks stayed on the screen";
 
+  // A request for attention is kept for the button and draws nothing on its picture.
+  platform::LauncherEntryUpdate urgent;
+  urgent.Sender = u.Sender;
+  urgent.Application = u.Application;
+  urgent.Urgent = true;
+  SendEntry(urgent);
+  EXPECT_TRUE(f->FRequests->Marks(1).Urgent);
+  EXPECT_FALSE(f->FRequests->Marks(0).Urgent);
+  EXPECT_EQ(Picture(f, 1), plain);
+  urgent.Urgent = false;
+  SendEntry(urgent);
+  EXPECT_FALSE(f->FRequests->Marks(1).Urgent);
+
   // Shown again, then the sender leaves: another sender's leaving changes nothing.
   SendEntry(u);
   EXPECT_EQ(Picture(f, 1), marked);

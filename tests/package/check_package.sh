@@ -31,7 +31,7 @@ grep -q '^Name=' "$entry" && grep -q '^Comment=' "$entry" || fail "the desktop e
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for need in libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libx11-6 libc6 libglib2.0-bin; do
+for need in libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libqt6dbus6 libx11-6 libc6 libglib2.0-bin; do
   grep -Eq "(^|, )$need( |,|$)" <<<"$depends" || fail "Depends lacks $need"
 done
 for unwanted in gtest gmock benchmark pixman stb xvfb xdotool; do
