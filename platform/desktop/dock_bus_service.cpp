@@ -8,6 +8,8 @@
 #include <QDBusServiceWatcher>
 #include <QObject>
 #include <QVariantMap>
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "platform/desktop/dock_bus_name.h"
@@ -74,8 +76,14 @@ class EntryListener : public QObject {
     u.Application = application.toStdString();
     bool ok = false;
     if (const auto it = properties.find(QStringLiteral("count")); it != properties.end()) {
-      const qlonglong n = it->toLongLong(&ok);
-      if (ok) u.Count = n;
+      // A count sent as a double is kept within what an integer holds before it becomes one.
+      if (it->typeId() == QMetaType::Double) {
+        const double d = it->toDouble();
+        if (std::isfinite(d)) u.Count = static_cast<std::int64_t>(std::clamp(d, -1e15, 1e15));
+      } else {
+        const qlonglong n = it->toLongLong(&ok);
+        if (ok) u.Count = n;
+      }
     }
     if (const auto it = properties.find(QStringLiteral("progress")); it != properties.end()) {
       const double p = it->toDouble(&ok);

@@ -238,6 +238,7 @@ badges-1x | badges-2x)
   expect_cell "!=" "count 3 and progress 0.4 did not change button 2's pixels"
   shot "$whole" marked
   shot "$cell1" marked-cell
+  marked1=$(sum "$cell1")
   red=$(count "$shots/marked-cell.png" red) bar=$(count "$shots/marked-cell.png" bar)
   echo "marked: $red badge pixels, $bar progress pixels at scale $NUM"
   [ "$red" -gt $((40 * NUM * NUM)) ] || xs_fail "no badge on button 2 ($red red pixels)"
@@ -267,7 +268,7 @@ badges-1x | badges-2x)
   xs_wait_still "$whole"
   shot "$whole" many
   shot "$cell1" many-cell
-  cmp -s "$shots/many-cell.png" "$shots/marked-cell.png" && xs_fail "the count 123456 drew nothing new"
+  [ "$(sum "$cell1")" != "$marked1" ] || xs_fail "the count 123456 drew nothing new"
 
   send "{'count-visible': <false>}"
   xs_wait_still "$whole"
@@ -279,6 +280,20 @@ badges-1x | badges-2x)
 
   send "{'count-visible': <true>, 'progress-visible': <true>}"
   expect_cell "!=" "count and progress shown again did not change button 2"
+  # Values of the wrong kind or out of any range, and an Update of another shape: the dock
+  # takes what it can and goes on.
+  send "{'count': <1e300>, 'progress': <'half'>, 'count-visible': <'yes'>, 'urgent': <int64 5>}"
+  send "{'count': <-1e300>, 'progress': <-1e300>, 'progress-visible': <true>}"
+  gdbus emit --session --object-path /dock/test/other --signal com.canonical.Unity.LauncherEntry.Update 42 ||
+    xs_fail "gdbus could not send an Update of another shape"
+  send "{'count': <int64 3>, 'count-visible': <true>, 'progress': <0.4>, 'progress-visible': <true>}"
+  started=$(xs_now_ms)
+  until [ "$(sum "$cell1")" = "$marked1" ]; do
+    kill -0 "$xs_dock_pid" 2>/dev/null || xs_fail "the dock ended on a hostile update"
+    [ $(($(xs_now_ms) - started)) -lt 20000 ] || { shot "$cell1" after-hostile-cell; xs_fail "after hostile updates count 3 and progress 0.4 look otherwise"; }
+    sleep 0.1
+  done
+
   # The sender leaves the bus: what it set goes.
   exec 7>&-
   wait "$sender_pid" || true
