@@ -40,7 +40,8 @@ TEST(CommandLineTest, HelpTellsTheOptionsAndTheSettingsFolderRule) {
     const Answer a = Ask({option});
     EXPECT_EQ(a.status, 0);
     for (const char* part : {"--print-config-folder", "config.ini", "picture/", "$XDG_CONFIG_HOME/dock/", "~/.config/dock/",
-                             "--autostart on|off", "~/.config/autostart/", "One dock runs per settings folder"})
+                             "--autostart on|off", "~/.config/autostart/", "One dock runs per settings folder",
+                             "--activate N", "--launch N"})
       EXPECT_NE(a.out.find(part), std::string::npos) << part;
   }
 }

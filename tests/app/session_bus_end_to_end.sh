@@ -4,9 +4,10 @@
 #   commands   dock --activate/--launch N: status 1 with no dock, 2 for a bad N; with the
 #              dock, --activate 2 starts button 2's program, --launch 2 a second copy; the
 #              bus's Show opens the panel, which closes again by itself
-#   keys       Super+1 starts button 1's program, Super+Shift+1 another; a key another
-#              client holds (Super+3) is told once on standard error and the others work;
-#              with Keys=0 a key starts nothing
+#   keys       under openbox, Super+1 starts button 1's program, Super+Shift+1 another, each
+#              taking the focus from another program's window; a key another client holds
+#              (Super+3) is told once on standard error and the others work, NumLock on or
+#              off; with Keys=0 a key starts nothing
 #   badges-1x, badges-2x
 #              an application's launcher entry (count 3, progress 0.4) changes its button's
 #              pixels on the open panel; visible false takes them away, and so does the
@@ -131,6 +132,31 @@ commands)
 
 keys)
   config
+  # A window manager that gives the focus by the time of the user's action (startup
+  # notification), and another program's window that has it first.
+  mkdir -p "$xs_work/home/.config"
+  GVFS_DISABLE_FUSE=1 HOME="$xs_work/home" XDG_CONFIG_HOME="$xs_work/home/.config" openbox --sm-disable \
+    >"$xs_work/manager.log" 2>&1 </dev/null &
+  xs_track $!
+  wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+  for _ in $(seq 200); do wm_up && break; sleep 0.1; done
+  wm_up || xs_fail "openbox did not start"
+  "$test_window" other Other &
+  xs_track $!
+  other=$(timeout 10 xdotool search --sync --classname '^other$' 2>/dev/null | head -n1) || true
+  [ -n "$other" ] || xs_fail "the other window did not appear"
+  xdotool windowactivate --sync "$other" 2>/dev/null || true
+  active_class() { xprop -id "$(xdotool getactivewindow 2>/dev/null)" WM_CLASS 2>/dev/null | sed -n 's/.*= "\([^"]*\)".*/\1/p'; }
+  # Waits up to 10 s for a window of instance $1 other than $2 to have the focus.
+  expect_focus() {
+    local started
+    started=$(xs_now_ms)
+    until [ "$(active_class)" = "$1" ] && [ "$(xdotool getactivewindow 2>/dev/null)" != "${2:-}" ]; do
+      [ $(($(xs_now_ms) - started)) -lt 10000 ] || xs_fail "the focus is on $(active_class), not on a new window of $1"
+      sleep 0.1
+    done
+  }
+  expect_focus other
   "$key_holder" 3 >"$xs_work/holder.log" 2>&1 &
   xs_track $!
   for _ in $(seq 100); do grep -q ready "$xs_work/holder.log" && break; sleep 0.05; done
@@ -143,8 +169,11 @@ keys)
   [ "$(wc -l <"$xs_work/dock.err")" = 1 ] || xs_fail "more than that one line: $(cat "$xs_work/dock.err")"
   xdotool key super+1
   expect_windows 0 1
+  expect_focus prog0
+  first=$(xdotool getactivewindow)
   xdotool key super+shift+1
   expect_windows 0 2
+  expect_focus prog0 "$first"
   xdotool key super+6
   expect_windows 5 1
   # NumLock on: the keys still answer.
