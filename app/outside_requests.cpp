@@ -78,13 +78,10 @@ void TOutsideRequests::Refresh() {
   }
 }
 
-void TOutsideRequests::PointerOnDock(bool On) {
+void TOutsideRequests::PointerCame() {
   if (!FShowing) return;
-  // The mouse came: from now on its leaving closes the panel, as after any hover.
-  if (On) {
-    platform::KillTimer(FWindow, kShowTimer);
-    FShowing = false;
-  }
+  platform::KillTimer(FWindow, kShowTimer);
+  FShowing = false;
 }
 
 void TOutsideRequests::EndShow() {

@@ -29,8 +29,9 @@ class TOutsideRequests {
   const TEntryMarks& Marks(int Button) const { return FMarks[static_cast<std::size_t>(Button)]; }
   // Whether the panel is open for a Show, waiting for the mouse or the time-out.
   bool Showing() const { return FShowing; }
-  // Called by the form as the mouse comes onto the dock (true) or leaves it (false).
-  void PointerOnDock(bool On);
+  // Called by the form as the mouse comes onto the dock: from then on the mouse's leaving
+  // closes a panel a Show opened, as after any hover, and the time-out no longer does.
+  void PointerCame();
 
   // How long a Show keeps the panel open when the mouse does not come.
   static constexpr unsigned kShowMs = 3000;

@@ -324,7 +324,7 @@ void TForm1::LayerForm1ScaleChange(platform::TObject*) {
 
 void TForm1::LayerForm1ChangeCurrentControl(platform::TObject*) {
   layers::TCustomLayerControl* const C = LayerForm1->CurrentControl();
-  if (FRequests && C) FRequests->PointerOnDock(true);
+  if (FRequests && C) FRequests->PointerCame();
   ImageLayerControl2->SetVisible(false);
   TextLayerControl1->SetVisible(false);
   if (!C || C == ImageLayerControl2 || C == TextLayerControl1) {

@@ -140,7 +140,9 @@ TEST_F(OutsideRequestsTest, ShowOpensThePanelUntilTheTimeOutOrTheMousesVisit) {
 
   // The mouse comes while it is open: the time-out no longer closes it, the mouse's leaving does.
   Send(DockRequest{DockRequest::Kind::Show, 0, 0, {}});
+  EXPECT_TRUE(f->FRequests->Showing());
   Move(OnPanel());
+  EXPECT_FALSE(f->FRequests->Showing()) << "the time-out still waits with the mouse on the dock";
   desktop_->AdvanceTime(std::chrono::milliseconds(TOutsideRequests::kShowMs + 500));
   desktop_->Pump();
   EXPECT_TRUE(Open(f)) << "the time-out closed the panel under the mouse";
