@@ -84,8 +84,10 @@ struct KeyGrabs::Impl : QAbstractNativeEventFilter {
       for (const bool shift : {false, true}) {
         std::vector<xcb_void_cookie_t> cookies;
         const std::vector<std::uint16_t> variants = Variants(shift);
+        // Not owner_events: the press comes on the root even while one of our windows (the
+        // settings editor) has the focus, where it is told apart from the editor's keys.
         for (const std::uint16_t mods : variants)
-          cookies.push_back(xcb_grab_key_checked(c, 1, root, mods, code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+          cookies.push_back(xcb_grab_key_checked(c, 0, root, mods, code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
         bool refused = false;
         for (const xcb_void_cookie_t& cookie : cookies)
           if (xcb_generic_error_t* e = xcb_request_check(c, cookie)) {
