@@ -3,9 +3,11 @@
 # XWayland, and the dock on XWayland's display through Qt's xcb platform.
 #   wayland_session.sh <dock executable> headless|seat
 # Cases:
-#   headless  weston's headless backend: the dock's window comes up at the left edge (x = 0).
-#             Input is not driven here: this backend gives its seat no pointer, and an XTEST
-#             motion on its XWayland (22.1) brings the X server down (a segmentation fault).
+#   headless  weston's headless backend: the dock's window comes up at the left edge (x = 0),
+#             and on a private session bus `dock --activate 1` starts button 0's command, as
+#             a shortcut of the desktop's would. Input is not driven here: this backend
+#             gives its seat no pointer, and an XTEST motion on its XWayland (22.1) brings
+#             the X server down (a segmentation fault).
 #   seat      weston's X11 backend on a private Xvfb, whose pointer is the seat's pointer:
 #             the window at the left edge, and the mouse (xdotool on the Xvfb, so it reaches
 #             the dock as Wayland input through weston and XWayland) on the strip opens the
@@ -19,6 +21,10 @@
 set -uo pipefail
 exe=$1
 case=$2
+if [ "$case" = headless ] && [ -z "${DOCK_TEST_PRIVATE_BUS:-}" ]; then
+  command -v dbus-run-session >/dev/null || { echo "wayland-$case: missing dbus-run-session (scripts/packages.sh installs dbus)"; exit 1; }
+  DOCK_TEST_PRIVATE_BUS=1 exec dbus-run-session -- "$0" "$@"
+fi
 
 . "$(dirname "${BASH_SOURCE[0]}")/../app/x_session.sh"
 xs_begin "wayland-$case"
@@ -237,6 +243,25 @@ if [ "$case" = seat ]; then
     echo "$xs_label: over a focused X window the strip opened the dock (${took} ms)"
   else
     failures+=("over a focused X window the mouse on the strip did not open the dock ($seen)")
+  fi
+fi
+if [ "$case" = headless ]; then
+  # The dock takes its name on the bus as its window shows.
+  called=1
+  for _ in $(seq 100); do
+    "$xs_folder/dock" --activate 1 >"$xs_work/call.out" 2>"$xs_work/call.err" && { called=0; break; }
+    grep -q "no dock is running" "$xs_work/call.err" || break
+    sleep 0.1
+  done
+  if [ "$called" != 0 ]; then
+    failures+=("dock --activate 1 failed: $(cat "$xs_work/call.err")")
+  else
+    for _ in $(seq 100); do [ -s "$marker" ] && break; sleep 0.1; done
+    if [ -s "$marker" ]; then
+      echo "$xs_label: dock --activate 1 started button 0's command"
+    else
+      failures+=("dock --activate 1 was taken but started nothing")
+    fi
   fi
 fi
 kill -0 "$xs_dock_pid" 2>/dev/null || failures+=("the dock ended")
