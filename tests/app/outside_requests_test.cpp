@@ -97,7 +97,9 @@ TEST_F(OutsideRequestsTest, ButtonRequestsStartTheButtonsCommandAndOthersNothing
     const std::size_t before = desktop_->Spawns().size();
     SendButton(c.Kind, c.Button);
     ASSERT_EQ(desktop_->Spawns().size(), before + (c.Starts ? 1 : 0)) << "button " << c.Button;
-    if (c.Starts) EXPECT_EQ(desktop_->Spawns().back().Program, script_);
+    if (c.Starts) {
+      EXPECT_EQ(desktop_->Spawns().back().Program, script_);
+    }
   }
   // Requests that come together are served in order, each once.
   platform::QueueDockRequest(DockRequest{DockRequest::Kind::Activate, 1, 0, {}});

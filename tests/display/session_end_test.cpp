@@ -132,8 +132,9 @@ TEST(SessionEndTest, AnInsistingTerminationSignalEndsAStuckEndingAtOnce) {
       probe.Signal(c.signals.back());
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
       // (Judged only when the machine was quick enough to send it well within the grace.)
-      if (Clock::now() - began < std::chrono::milliseconds(1700))
+      if (Clock::now() - began < std::chrono::milliseconds(1700)) {
         ASSERT_EQ(probe.WaitForEnd(std::chrono::milliseconds(0)), -1) << "ended within the grace";
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(2000));
     }
     for (std::size_t i = 1; i < c.signals.size(); ++i) {
