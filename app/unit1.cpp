@@ -7,7 +7,9 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <utility>
 
+#include "app/button_menu.h"
 #include "app/button_picture.h"
 #include "app/drop_plan.h"
 #include "app/first_start.h"
@@ -23,6 +25,7 @@
 #include "layers/text_layer_control.h"
 #include "platform/components/class_info.h"
 #include "platform/components/open_picture_dialog.h"
+#include "platform/components/menu_item.h"
 #include "platform/components/popup_menu.h"
 #include "platform/components/standard_controls.h"
 #include "platform/runtime/ini_file.h"
@@ -32,6 +35,7 @@
 #include "platform/components/application.h"
 #include "platform/runtime/desktop_entry.h"
 #include "platform/windows/dock_window.h"
+#include "platform/windows/managed_windows.h"
 #include "platform/windows/shell.h"
 #include "platform/windows/window_system.h"
 
@@ -218,6 +222,18 @@ void TForm1::FormShow(platform::TObject*) {
   platform::SetDropTarget(Handle(), {[this](platform::TPoint p, const platform::DropData& d) { return CanDropAt(p, d); },
                                      [this](platform::TPoint p, const platform::DropData& d) { return DropAt(p, d); }});
   if (!FIndicators) FIndicators = std::make_unique<TRunningIndicators>(*this, *LayerForm1, FButtons);
+  for (const TButtonSettings& b : FButtons)
+    b.Control->OnMouseDown = platform::TMouseEvent(
+        [this](platform::TObject* Sender, platform::TMouseButton Button, platform::TShiftState Shift, int X, int Y) {
+          ButtonMouseDown(Sender, Button, Shift, X, Y);
+        },
+        "ButtonMouseDown");
+  for (const TButtonSettings& b : FButtons)
+    b.Control->OnMouseWheel = platform::TMouseWheelEvent(
+        [this](platform::TObject* Sender, platform::TShiftState Shift, int Delta, int X, int Y) {
+          ButtonMouseWheel(Sender, Shift, Delta, X, Y);
+        },
+        "ButtonMouseWheel");
 }
 
 void TForm1::ApplyDockRole() {
@@ -342,19 +358,138 @@ void TForm1::StretchButtonLayerControl1EffectEnd(platform::TObject* Sender) {
   TextLayerControl1->SetVisible(V);
 }
 
-void TForm1::ImageLayerControl1MouseUp(platform::TObject* Sender, platform::TMouseButton Button, platform::TShiftState,
+void TForm1::ButtonMouseDown(platform::TObject* Sender, platform::TMouseButton Button, platform::TShiftState, int, int) {
+  FPress.reset();
+  auto* S = dynamic_cast<layers::TStretchButtonLayerControl*>(Sender);
+  if (Button != platform::mbLeft || !S || S->GetTag() < 0 || S->GetTag() >= ButtonCount) return;
+  Press press{S->GetTag(), 0};
+  if (const auto windows = platform::ManagedWindows())
+    for (const platform::TManagedWindow& w : *windows)
+      if (w.Active) press.Active = w.Id;
+  FPress = press;
+}
+
+void TForm1::ButtonMouseWheel(platform::TObject* Sender, platform::TShiftState, int Delta, int, int) {
+  auto* S = dynamic_cast<layers::TStretchButtonLayerControl*>(Sender);
+  if (!S || S->GetTag() < 0 || S->GetTag() >= ButtonCount) return;
+  // A turn back the other way starts afresh.
+  if ((FWheelRest > 0) != (Delta > 0)) FWheelRest = 0;
+  FWheelRest += Delta;
+  while (FWheelRest >= platform::WHEEL_DELTA || FWheelRest <= -platform::WHEEL_DELTA) {
+    const bool down = FWheelRest < 0;
+    FWheelRest += down ? platform::WHEEL_DELTA : -platform::WHEEL_DELTA;
+    StepButton(S->GetTag(), down, platform::LastUserActionTime());
+  }
+}
+
+void TForm1::ImageLayerControl1MouseUp(platform::TObject* Sender, platform::TMouseButton Button, platform::TShiftState Shift,
                                        int, int) {
+  auto* S = dynamic_cast<layers::TStretchButtonLayerControl*>(Sender);
+  const int index = S && S->GetTag() >= 0 && S->GetTag() < ButtonCount ? S->GetTag() : -1;
+  const std::optional<Press> press = std::exchange(FPress, std::nullopt);
   if (Button == platform::mbRight) {
-    if (auto* S = dynamic_cast<layers::TCustomLayerControl*>(Sender)) S->ShowPopupMenu();
+    PrepareMenu(index);
+    if (auto* C = dynamic_cast<layers::TCustomLayerControl*>(Sender)) C->ShowPopupMenu();
     return;
   }
-  auto* S = dynamic_cast<layers::TStretchButtonLayerControl*>(Sender);
-  if (S && S->GetTag() >= 0 && S->GetTag() < ButtonCount) {
-    const std::string command = FButtons[static_cast<size_t>(S->GetTag())].Command.str();
-    // What cannot be opened fails silently, as the shell decides.
-    const int group = command.empty() ? 0 : platform::ShellExecuteStart(command);
-    if (group != 0 && FIndicators) FIndicators->Launched(S->GetTag(), group);
+  if (index < 0) return;
+  const std::uint32_t time = platform::LastUserActionTime();
+  if (Button == platform::mbMiddle || (Shift & platform::ShiftBit(platform::ssShift)) != 0) return LaunchButton(index, time);
+  if (press && press->Button == index) return Act(index, time, press->Active);
+  ActivateButton(index, time);
+}
+
+void TForm1::ActivateButton(int Index, std::uint32_t Time) {
+  if (Index < 0 || Index >= ButtonCount) return;
+  std::uint64_t active = 0;
+  if (const auto windows = platform::ManagedWindows())
+    for (const platform::TManagedWindow& w : *windows)
+      if (w.Active) active = w.Id;
+  Act(Index, Time, active);
+}
+
+void TForm1::Act(int Index, std::uint32_t Time, std::uint64_t ActiveBefore) {
+  const std::vector<platform::TManagedWindow> windows = FIndicators ? FIndicators->Windows(Index) : std::vector<platform::TManagedWindow>{};
+  const TWindowAction action = FCycles[static_cast<std::size_t>(Index)].Click(windows, ActiveBefore);
+  switch (action.What) {
+    case TWindowAction::Kind::Nothing: return;
+    case TWindowAction::Kind::Start: return LaunchButton(Index, Time);
+    case TWindowAction::Kind::Activate: platform::ActivateManagedWindow(action.Window, Time); return;
+    case TWindowAction::Kind::Minimize: platform::MinimizeManagedWindow(action.Window); return;
   }
+}
+
+void TForm1::StepButton(int Index, bool Forward, std::uint32_t Time) {
+  if (Index < 0 || Index >= ButtonCount || !FIndicators) return;
+  const std::vector<platform::TManagedWindow> windows = FIndicators->Windows(Index);
+  std::uint64_t active = 0;
+  if (const auto all = platform::ManagedWindows())
+    for (const platform::TManagedWindow& w : *all)
+      if (w.Active) active = w.Id;
+  const TWindowAction action = FCycles[static_cast<std::size_t>(Index)].Step(windows, active, Forward);
+  if (action.What == TWindowAction::Kind::Activate) platform::ActivateManagedWindow(action.Window, Time);
+}
+
+void TForm1::LaunchButton(int Index, std::uint32_t) {
+  if (Index < 0 || Index >= ButtonCount) return;
+  const std::string command = FButtons[static_cast<std::size_t>(Index)].Command.str();
+  // What cannot be opened fails silently, as the shell decides.
+  const int group = command.empty() ? 0 : platform::ShellExecuteStart(command);
+  if (group != 0 && FIndicators) FIndicators->Launched(Index, group);
+}
+
+void TForm1::StartAction(int Index, const std::vector<std::string>& Args) {
+  if (Args.empty() || !platform::WindowSystem::Exists()) return;
+  const int group =
+      platform::WindowSystem::Current().desktop().Spawn(Args.front(), std::vector<std::string>(Args.begin() + 1, Args.end()));
+  if (group != 0 && FIndicators) FIndicators->Launched(Index, group);
+}
+
+void TForm1::CloseAll(int Index, std::uint32_t Time) {
+  // The windows as they are now: one closed meanwhile is not asked again.
+  if (!FIndicators) return;
+  for (const platform::TManagedWindow& w : FIndicators->Windows(Index)) platform::CloseManagedWindow(w.Id, Time);
+}
+
+void TForm1::PrepareMenu(int Index) {
+  platform::TMenuItem* items = PopupMenu1->Items();
+  for (platform::TMenuItem* item : std::exchange(FButtonItems, {})) RemoveComponent(item).reset();
+  if (Index < 0 || Index >= ButtonCount) return;
+  // Read as the menu opens: a window closed before shows no more.
+  const std::vector<platform::TManagedWindow> windows = FIndicators ? FIndicators->Windows(Index) : std::vector<platform::TManagedWindow>{};
+  std::vector<platform::DesktopAction> actions;
+  if (const auto entryPath = platform::FindDesktopEntry(FButtons[static_cast<std::size_t>(Index)].Command.str()))
+    if (const auto entry = platform::ReadDesktopEntry(*entryPath, platform::MessagesLanguage())) actions = entry->ActionGroups;
+  // The dock's own entries go below the button's: taken out and put back after them.
+  std::vector<platform::TMenuItem*> own;
+  while (items->Count() > 0) {
+    own.push_back(items->Items(0));
+    items->Remove(own.back());
+  }
+  for (const TButtonMenuEntry& e : ButtonMenuEntries(windows, actions)) {
+    auto* item = platform::NewComponent<platform::TMenuItem>(*this);
+    item->SetCaption(e.Caption);
+    std::function<void()> run;
+    switch (e.What) {
+      case TButtonMenuEntry::Kind::Window:
+        run = [id = e.Window] { platform::ActivateManagedWindow(id, platform::LastUserActionTime()); };
+        break;
+      case TButtonMenuEntry::Kind::Action:
+        run = [this, Index, args = actions[e.Action].ExecArgs] { StartAction(Index, args); };
+        break;
+      case TButtonMenuEntry::Kind::NewWindow:
+        run = [this, Index] { LaunchButton(Index, platform::LastUserActionTime()); };
+        break;
+      case TButtonMenuEntry::Kind::CloseAll:
+        run = [this, Index] { CloseAll(Index, platform::LastUserActionTime()); };
+        break;
+      case TButtonMenuEntry::Kind::Separator: break;
+    }
+    if (run) item->OnClick = platform::TNotifyEvent([run](platform::TObject*) { run(); });
+    items->Add(item);
+    FButtonItems.push_back(item);
+  }
+  for (platform::TMenuItem* item : own) items->Add(item);
 }
 
 // "Option...": the settings editor works on copies; the launcher takes them back on "Ok" only.

@@ -2,12 +2,15 @@
 // The launcher window: the table of six button records, the settings file in the settings
 // folder, and what the dock does with the mouse.
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/button_settings.h"
 #include "app/dock_settings.h"
+#include "app/window_cycle.h"
 #include "platform/windows/drop_target.h"
 #include "platform/components/form.h"
 #include "platform/components/graphic_control.h"
@@ -64,6 +67,11 @@ class TForm1 : public platform::TForm {
   void StretchButtonLayerControl1EffectEnd(platform::TObject* Sender);
   void ImageLayerControl1MouseUp(platform::TObject* Sender, platform::TMouseButton Button, platform::TShiftState Shift,
                                  int X, int Y);
+  // A press on a button: what is active then is what its click judges by.
+  void ButtonMouseDown(platform::TObject* Sender, platform::TMouseButton Button, platform::TShiftState Shift, int X,
+                       int Y);
+  // The wheel over a button: a notch down is its next window, up the previous.
+  void ButtonMouseWheel(platform::TObject* Sender, platform::TShiftState Shift, int Delta, int X, int Y);
   void Button1Click(platform::TObject* Sender);
   void Close1Click(platform::TObject* Sender);
   // The window is on a screen of another scale: the built-in pictures are drawn for it.
@@ -108,6 +116,18 @@ class TForm1 : public platform::TForm {
   // the settings file at once.
   bool CanDropAt(platform::TPoint Client, const platform::DropData& Data);
   bool DropAt(platform::TPoint Client, const platform::DropData& Data);
+  // What a left click on button Index does (app/window_cycle.h): bring its application's
+  // window forward, go on to the next, minimise it, or start the command when it has no
+  // window. Time is the X server time of the user's action, 0 when unknown.
+  void ActivateButton(int Index, std::uint32_t Time);
+  // Always starts the button's command: a new copy (a middle click, Shift and a left click).
+  void LaunchButton(int Index, std::uint32_t Time);
+  // A turn of the wheel over button Index: the next (Forward) or previous of its windows.
+  void StepButton(int Index, bool Forward, std::uint32_t Time);
+  // The right-click menu for button Index: its windows, the entry's actions, "New Window",
+  // "Close All", then the dock's own entries. -1: the dock's own entries alone.
+  void PrepareMenu(int Index);
+
   // The record of the button at the client point; none off the buttons.
   TButtonSettings* ButtonAt(platform::TPoint Client);
 
@@ -123,6 +143,21 @@ class TForm1 : public platform::TForm {
   layers::TStretchButtonLayerControl* FNeighbour2 = nullptr;
   // The marks of the buttons whose applications have a window; made when the form shows.
   std::unique_ptr<TRunningIndicators> FIndicators;
+  std::array<TWindowCycle, ButtonCount> FCycles{};
+
+ private:
+  void Act(int Index, std::uint32_t Time, std::uint64_t ActiveBefore);
+  void StartAction(int Index, const std::vector<std::string>& Args);
+  void CloseAll(int Index, std::uint32_t Time);
+  // The active window when a button was last pressed; taken by that button's click.
+  struct Press {
+    int Button = -1;
+    std::uint64_t Active = 0;
+  };
+  std::optional<Press> FPress;
+  int FWheelRest = 0;  // a touchpad's turn that has not made a notch yet
+  // The menu's entries for the button it was last prepared for (owned by this form).
+  std::vector<platform::TMenuItem*> FButtonItems;
 };
 
 // The classes the launcher's stored forms name.

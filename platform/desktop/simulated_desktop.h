@@ -45,6 +45,13 @@ class SimulatedDesktop : public Desktop {
     unsigned Interval = 0;
     Clock::time_point Due;
   };
+  struct WindowRequest {
+    enum class Kind { Activate, Minimize, Close };
+    Kind What = Kind::Activate;
+    std::uint64_t Id = 0;
+    std::uint32_t Time = 0;
+    friend bool operator==(const WindowRequest&, const WindowRequest&) = default;
+  };
   struct SpawnCall {
     std::string Program;
     std::vector<std::string> Args;
@@ -88,6 +95,15 @@ class SimulatedDesktop : public Desktop {
   int Spawn(const std::string& program, const std::vector<std::string>& args) override;
   static constexpr int kFirstSpawnGroup = 1000001;
   std::optional<std::vector<TManagedWindow>> ManagedWindows() override;
+  // The simulated window manager acts on the list as a real one does: an activated window
+  // is restored, raised to the top of the stacking, made the only active one, stops
+  // demanding attention and has its workspace made the current one; a minimised window is
+  // no longer active; a closed window leaves the list. Every change is reported at once.
+  // A window that is not listed is left alone. All of them are recorded.
+  bool ActivateManagedWindow(std::uint64_t id, std::uint32_t time) override;
+  bool MinimizeManagedWindow(std::uint64_t id) override;
+  bool CloseManagedWindow(std::uint64_t id, std::uint32_t time) override;
+  std::uint32_t LastUserActionTime() const override { return userActionTime_; }
   void SetNativeDropTarget(HWND wnd, bool accepts) override {
     if (accepts) dropTargets_.insert(wnd); else dropTargets_.erase(wnd);
   }
@@ -139,6 +155,7 @@ class SimulatedDesktop : public Desktop {
   // The window manager's list as it now stands (nullopt: no window manager publishes one);
   // reported at once, as the real desktop reports a change.
   void SetManagedWindows(std::optional<std::vector<TManagedWindow>> windows);
+  void SetLastUserActionTime(std::uint32_t time) { userActionTime_ = time; }
   // Off: Frames() stays empty, each window keeps only its last picture (long runs).
   void SetFrameHistory(bool keep) { keepFrames_ = keep; }
 
@@ -147,6 +164,9 @@ class SimulatedDesktop : public Desktop {
   // gets the message in its client coordinates. Returns that window, or 0 when the input
   // reached whatever lies below. Pressed buttons are tracked for the MK_* flags.
   HWND InjectMouse(MouseAction action, MouseButton button, TPoint screen, WPARAM modifierKeys = 0);
+  // A turn of the wheel at a screen point by `delta` (WHEEL_DELTA a notch, positive away from
+  // the user), to the window there as InjectMouse does.
+  HWND InjectWheel(TPoint screen, int delta, WPARAM modifierKeys = 0);
   // The window system tells `wnd` that the pointer left it (the cursor is left where it is:
   // under XWayland the position stays at the last point over an X window).
   void InjectLeave(HWND wnd);
@@ -176,6 +196,8 @@ class SimulatedDesktop : public Desktop {
   const std::vector<std::string>& ShellItems() const { return shellItems_; }
   const std::vector<SpawnCall>& Spawns() const { return spawns_; }
   int WakeUps() const { return wakeUps_; }
+  // What was asked of the window manager, in order.
+  const std::vector<WindowRequest>& WindowRequests() const { return windowRequests_; }
   // The dock role last given to the window; none when it was never given one.
   std::optional<DockRole> Dock(HWND wnd) const {
     const auto it = docks_.find(wnd);
@@ -209,6 +231,8 @@ class SimulatedDesktop : public Desktop {
   bool spawnSucceeds_ = true;
   std::optional<std::vector<TManagedWindow>> managedWindows_;
   bool keepFrames_ = true;
+  std::vector<WindowRequest> windowRequests_;
+  std::uint32_t userActionTime_ = 0;
 };
 
 }  // namespace platform

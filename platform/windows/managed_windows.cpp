@@ -26,4 +26,20 @@ void WatchManagedWindows(HWND wnd, UINT msg) {
   };
 }
 
+bool ActivateManagedWindow(std::uint64_t id, std::uint32_t time) {
+  return WindowSystem::Exists() && WindowSystem::Current().desktop().ActivateManagedWindow(id, time);
+}
+
+bool MinimizeManagedWindow(std::uint64_t id) {
+  return WindowSystem::Exists() && WindowSystem::Current().desktop().MinimizeManagedWindow(id);
+}
+
+bool CloseManagedWindow(std::uint64_t id, std::uint32_t time) {
+  return WindowSystem::Exists() && WindowSystem::Current().desktop().CloseManagedWindow(id, time);
+}
+
+std::uint32_t LastUserActionTime() {
+  return WindowSystem::Exists() ? WindowSystem::Current().desktop().LastUserActionTime() : 0;
+}
+
 }  // namespace platform
