@@ -223,12 +223,6 @@ void TForm1::FormShow(platform::TObject*) {
                                      [this](platform::TPoint p, const platform::DropData& d) { return DropAt(p, d); }});
   if (!FIndicators) FIndicators = std::make_unique<TRunningIndicators>(*this, *LayerForm1, FButtons);
   for (const TButtonSettings& b : FButtons)
-    b.Control->OnMouseDown = platform::TMouseEvent(
-        [this](platform::TObject* Sender, platform::TMouseButton Button, platform::TShiftState Shift, int X, int Y) {
-          ButtonMouseDown(Sender, Button, Shift, X, Y);
-        },
-        "ButtonMouseDown");
-  for (const TButtonSettings& b : FButtons)
     b.Control->OnMouseWheel = platform::TMouseWheelEvent(
         [this](platform::TObject* Sender, platform::TShiftState Shift, int Delta, int X, int Y) {
           ButtonMouseWheel(Sender, Shift, Delta, X, Y);
@@ -358,17 +352,6 @@ void TForm1::StretchButtonLayerControl1EffectEnd(platform::TObject* Sender) {
   TextLayerControl1->SetVisible(V);
 }
 
-void TForm1::ButtonMouseDown(platform::TObject* Sender, platform::TMouseButton Button, platform::TShiftState, int, int) {
-  FPress.reset();
-  auto* S = dynamic_cast<layers::TStretchButtonLayerControl*>(Sender);
-  if (Button != platform::mbLeft || !S || S->GetTag() < 0 || S->GetTag() >= ButtonCount) return;
-  Press press{S->GetTag(), 0};
-  if (const auto windows = platform::ManagedWindows())
-    for (const platform::TManagedWindow& w : *windows)
-      if (w.Active) press.Active = w.Id;
-  FPress = press;
-}
-
 void TForm1::ButtonMouseWheel(platform::TObject* Sender, platform::TShiftState, int Delta, int, int) {
   auto* S = dynamic_cast<layers::TStretchButtonLayerControl*>(Sender);
   if (!S || S->GetTag() < 0 || S->GetTag() >= ButtonCount) return;
@@ -386,7 +369,6 @@ void TForm1::ImageLayerControl1MouseUp(platform::TObject* Sender, platform::TMou
                                        int, int) {
   auto* S = dynamic_cast<layers::TStretchButtonLayerControl*>(Sender);
   const int index = S && S->GetTag() >= 0 && S->GetTag() < ButtonCount ? S->GetTag() : -1;
-  const std::optional<Press> press = std::exchange(FPress, std::nullopt);
   if (Button == platform::mbRight) {
     PrepareMenu(index);
     if (auto* C = dynamic_cast<layers::TCustomLayerControl*>(Sender)) C->ShowPopupMenu();
@@ -395,12 +377,12 @@ void TForm1::ImageLayerControl1MouseUp(platform::TObject* Sender, platform::TMou
   if (index < 0) return;
   const std::uint32_t time = platform::LastUserActionTime();
   if (Button == platform::mbMiddle || (Shift & platform::ShiftBit(platform::ssShift)) != 0) return LaunchButton(index, time);
-  if (press && press->Button == index) return Act(index, time, press->Active);
   ActivateButton(index, time);
 }
 
 void TForm1::ActivateButton(int Index, std::uint32_t Time) {
   if (Index < 0 || Index >= ButtonCount) return;
+  // The dock never takes the focus: what is active now is what was active before the press.
   std::uint64_t active = 0;
   if (const auto windows = platform::ManagedWindows())
     for (const platform::TManagedWindow& w : *windows)

@@ -67,9 +67,6 @@ class TForm1 : public platform::TForm {
   void StretchButtonLayerControl1EffectEnd(platform::TObject* Sender);
   void ImageLayerControl1MouseUp(platform::TObject* Sender, platform::TMouseButton Button, platform::TShiftState Shift,
                                  int X, int Y);
-  // A press on a button: what is active then is what its click judges by.
-  void ButtonMouseDown(platform::TObject* Sender, platform::TMouseButton Button, platform::TShiftState Shift, int X,
-                       int Y);
   // The wheel over a button: a notch down is its next window, up the previous.
   void ButtonMouseWheel(platform::TObject* Sender, platform::TShiftState Shift, int Delta, int X, int Y);
   void Button1Click(platform::TObject* Sender);
@@ -149,12 +146,6 @@ class TForm1 : public platform::TForm {
   void Act(int Index, std::uint32_t Time, std::uint64_t ActiveBefore);
   void StartAction(int Index, const std::vector<std::string>& Args);
   void CloseAll(int Index, std::uint32_t Time);
-  // The active window when a button was last pressed; taken by that button's click.
-  struct Press {
-    int Button = -1;
-    std::uint64_t Active = 0;
-  };
-  std::optional<Press> FPress;
   int FWheelRest = 0;  // a touchpad's turn that has not made a notch yet
   // The menu's entries for the button it was last prepared for (owned by this form).
   std::vector<platform::TMenuItem*> FButtonItems;
