@@ -1,8 +1,9 @@
 #include "platform/desktop/x11_client_list_watch.h"
 
+#include "platform/desktop/x11_installed_filter.h"
+
 #include <unistd.h>
 
-#include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <algorithm>
@@ -104,7 +105,6 @@ struct ClientListWatch::Impl : QAbstractNativeEventFilter {
   xcb_connection_t* c = nullptr;
   xcb_window_t root = 0;
   xcb_window_t checkWindow = 0;  // the window manager's, whose end we are told of
-  bool filtering = false;
   std::function<void(Change)> changed;
   xcb_atom_t clientList = 0, supportingCheck = 0, pid = 0, gtkApplicationId = 0, state = 0, skipTaskbar = 0;
   xcb_atom_t stacking = 0, activeWindow = 0, currentDesktop = 0, wmDesktop = 0, wmName = 0, utf8String = 0,
@@ -197,6 +197,8 @@ struct ClientListWatch::Impl : QAbstractNativeEventFilter {
     }
     return w;
   }
+
+  InstalledFilter installed;  // last: removed first
 };
 
 ClientListWatch::ClientListWatch(std::function<void(Change)> changed) : impl_(std::make_unique<Impl>()) {
@@ -236,14 +238,10 @@ ClientListWatch::ClientListWatch(std::function<void(Change)> changed) : impl_(st
   std::free(attributes);
   xcb_change_window_attributes(s.c, s.root, XCB_CW_EVENT_MASK, &mask);
   xcb_flush(s.c);
-  QCoreApplication::instance()->installNativeEventFilter(&s);
-  s.filtering = true;
+  s.installed.Install(&s);
 }
 
-ClientListWatch::~ClientListWatch() {
-  if (impl_->filtering && QCoreApplication::instance())
-    QCoreApplication::instance()->removeNativeEventFilter(impl_.get());
-}
+ClientListWatch::~ClientListWatch() = default;
 
 std::optional<std::vector<TManagedWindow>> ClientListWatch::Read() {
   Impl& s = *impl_;
