@@ -5,7 +5,7 @@
 # judged from the window manager's properties and the screen:
 #   activate  a click brings the inactive xterm forward: what is typed reaches it
 #   minimise  a second click minimises it; a third restores it
-#   cycle     with two xterms, clicks go from one to the other and back
+#   cycle     with two xterms, clicks go from one to the other and back; so does the wheel
 #   middle    a middle click starts a third xterm
 #   menu      the right-click menu lists both windows and the entry's actions (chosen with
 #             the keyboard: the first entry brings the first window forward, the third
@@ -155,6 +155,12 @@ for want in "$first" "$second" "$first"; do
   click_button 1
   poll 5000 is_active "$want" || xs_fail "cycle: the click did not go on to $(xdotool getwindowname "$want") ($(describe))"
 done
+# The wheel goes on with the same turn: down the next, up the previous.
+open_dock
+xdotool click 5
+poll 5000 is_active "$second" || xs_fail "cycle: the wheel turned down did not go on to second-term ($(describe))"
+xdotool click 4
+poll 5000 is_active "$first" || xs_fail "cycle: the wheel turned up did not go back to first-term ($(describe))"
 echo "button-windows-$manager: cycle ok"
 
 # --- middle: a new copy ---
