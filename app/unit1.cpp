@@ -412,8 +412,10 @@ void TForm1::StepButton(int Index, bool Forward, std::uint32_t Time) {
   if (action.What == TWindowAction::Kind::Activate) platform::ActivateManagedWindow(action.Window, Time);
 }
 
-void TForm1::LaunchButton(int Index, std::uint32_t) {
+void TForm1::LaunchButton(int Index, std::uint32_t Time) {
   if (Index < 0 || Index >= ButtonCount) return;
+  // The start is announced with the time of the action that asked for it.
+  platform::NoteUserActionTime(Time);
   const std::string command = FButtons[static_cast<std::size_t>(Index)].Command.str();
   // What cannot be opened fails silently, as the shell decides.
   const int group = command.empty() ? 0 : platform::ShellExecuteStart(command);

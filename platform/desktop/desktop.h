@@ -162,6 +162,7 @@ class Desktop {
   virtual bool CloseManagedWindow(std::uint64_t /*id*/, std::uint32_t /*time*/) { return false; }
   // The server time of the user's latest press or release on our windows; 0 when unknown.
   virtual std::uint32_t LastUserActionTime() const { return 0; }
+  virtual void NoteUserActionTime(std::uint32_t /*time*/) {}
 
   // --- drag and drop, icons ---
   // Whether drag sources are offered the host window as a drop target

@@ -480,6 +480,7 @@ class QtDesktop : public Desktop {
     return !displayLost_ && clientListWatch_ && clientListWatch_->Close(id, time);
   }
   std::uint32_t LastUserActionTime() const override { return displayLost_ ? 0 : x11::LastUserTime(); }
+  void NoteUserActionTime(std::uint32_t time) override { x11::NoteUserTime(time); }
 
  private:
   std::optional<DockManagement> WantedDock(HWND wnd) const {

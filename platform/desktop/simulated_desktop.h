@@ -2,6 +2,7 @@
 // A desktop without a display, for tests. Monitors, cursor and mouse input are set and
 // injected by the test; presented frames, error reports, tray calls, timers and started
 // programs are kept as plain data for it to read. Time stands still until the test moves it.
+#include <algorithm>
 #include <map>
 #include <set>
 #include <optional>
@@ -104,6 +105,8 @@ class SimulatedDesktop : public Desktop {
   bool MinimizeManagedWindow(std::uint64_t id) override;
   bool CloseManagedWindow(std::uint64_t id, std::uint32_t time) override;
   std::uint32_t LastUserActionTime() const override { return userActionTime_; }
+  // The newer time is kept, as the real desktop does (no wrap-around here).
+  void NoteUserActionTime(std::uint32_t time) override { userActionTime_ = std::max(userActionTime_, time); }
   void SetNativeDropTarget(HWND wnd, bool accepts) override {
     if (accepts) dropTargets_.insert(wnd); else dropTargets_.erase(wnd);
   }

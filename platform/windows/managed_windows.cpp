@@ -42,4 +42,8 @@ std::uint32_t LastUserActionTime() {
   return WindowSystem::Exists() ? WindowSystem::Current().desktop().LastUserActionTime() : 0;
 }
 
+void NoteUserActionTime(std::uint32_t time) {
+  if (time != 0 && WindowSystem::Exists()) WindowSystem::Current().desktop().NoteUserActionTime(time);
+}
+
 }  // namespace platform

@@ -58,5 +58,9 @@ bool CloseManagedWindow(std::uint64_t id, std::uint32_t time);
 // The X server time of the user's latest press or release on the dock's windows; 0 when
 // unknown.
 std::uint32_t LastUserActionTime();
+// A user's action at server time `time` that reached the dock some other way (a key of the
+// desktop's, a command line): what the next start is announced with, unless a later action
+// came. 0 does nothing.
+void NoteUserActionTime(std::uint32_t time);
 
 }  // namespace platform

@@ -161,9 +161,30 @@ TEST_F(ButtonWindowsTest, ClickRules) {
     }
     EXPECT_EQ(desktop_->WindowRequests(), c.Asked);
     ASSERT_EQ(desktop_->Spawns().size(), c.Starts ? 1u : 0u);
-    if (c.Starts) EXPECT_EQ(desktop_->Spawns()[0].Program, dir_.file("editor"));
+    if (c.Starts) {
+      EXPECT_EQ(desktop_->Spawns()[0].Program, dir_.file("editor"));
+    }
     End();
   }
+}
+
+// The same rules asked for from elsewhere (a key, the command line), with the time of that
+// action: activation carries it, and a start is announced with it.
+TEST_F(ButtonWindowsTest, ActivateAndLaunchTakeTheActionsTime) {
+  TForm1* f = StartWithCommands();
+  SetWindows(std::vector{Win(1, "editor", 0), Active(Win(9, "other", 1))});
+  f->ActivateButton(0, 7000);
+  f->ActivateButton(0, 7001);
+  EXPECT_EQ(desktop_->WindowRequests(), (std::vector<Request>{{Kind::Activate, 1, 7000}, {Kind::Minimize, 1, 0}}));
+  f->LaunchButton(0, 7002);
+  ASSERT_EQ(desktop_->Spawns().size(), 1u);
+  EXPECT_EQ(desktop_->LastUserActionTime(), 7002u);
+  f->ActivateButton(1, 7003);  // the viewer has no window: it starts
+  f->ActivateButton(ButtonCount, 7004);
+  f->LaunchButton(-1, 7005);
+  ASSERT_EQ(desktop_->Spawns().size(), 2u);
+  EXPECT_EQ(desktop_->Spawns()[1].Program, dir_.file("viewer"));
+  End();
 }
 
 // Repeated clicks visit every window once in turn, in the order they were stacked at the
