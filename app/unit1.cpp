@@ -81,6 +81,14 @@ float NarrowOrDefault(double value, double def) {
   return static_cast<float>(value);
 }
 
+// The desktop's active window; 0 when none is, or without a window manager's list.
+std::uint64_t ActiveWindow() {
+  if (const auto windows = platform::ManagedWindows())
+    for (const platform::TManagedWindow& w : *windows)
+      if (w.Active) return w.Id;
+  return 0;
+}
+
 bool IsRegularFile(const std::string& path) {
   struct stat st{};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -382,17 +390,9 @@ void TForm1::ImageLayerControl1MouseUp(platform::TObject* Sender, platform::TMou
 
 void TForm1::ActivateButton(int Index, std::uint32_t Time) {
   if (Index < 0 || Index >= ButtonCount) return;
-  // The dock never takes the focus: what is active now is what was active before the press.
-  std::uint64_t active = 0;
-  if (const auto windows = platform::ManagedWindows())
-    for (const platform::TManagedWindow& w : *windows)
-      if (w.Active) active = w.Id;
-  Act(Index, Time, active);
-}
-
-void TForm1::Act(int Index, std::uint32_t Time, std::uint64_t ActiveBefore) {
   const std::vector<platform::TManagedWindow> windows = FIndicators ? FIndicators->Windows(Index) : std::vector<platform::TManagedWindow>{};
-  const TWindowAction action = FCycles[static_cast<std::size_t>(Index)].Click(windows, ActiveBefore);
+  // The dock never takes the focus: what is active now is what was active before the press.
+  const TWindowAction action = FCycles[static_cast<std::size_t>(Index)].Click(windows, ActiveWindow());
   switch (action.What) {
     case TWindowAction::Kind::Nothing: return;
     case TWindowAction::Kind::Start: return LaunchButton(Index, Time);
@@ -404,11 +404,7 @@ void TForm1::Act(int Index, std::uint32_t Time, std::uint64_t ActiveBefore) {
 void TForm1::StepButton(int Index, bool Forward, std::uint32_t Time) {
   if (Index < 0 || Index >= ButtonCount || !FIndicators) return;
   const std::vector<platform::TManagedWindow> windows = FIndicators->Windows(Index);
-  std::uint64_t active = 0;
-  if (const auto all = platform::ManagedWindows())
-    for (const platform::TManagedWindow& w : *all)
-      if (w.Active) active = w.Id;
-  const TWindowAction action = FCycles[static_cast<std::size_t>(Index)].Step(windows, active, Forward);
+  const TWindowAction action = FCycles[static_cast<std::size_t>(Index)].Step(windows, ActiveWindow(), Forward);
   if (action.What == TWindowAction::Kind::Activate) platform::ActivateManagedWindow(action.Window, Time);
 }
 

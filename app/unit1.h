@@ -143,7 +143,6 @@ class TForm1 : public platform::TForm {
   std::array<TWindowCycle, ButtonCount> FCycles{};
 
  private:
-  void Act(int Index, std::uint32_t Time, std::uint64_t ActiveBefore);
   void StartAction(int Index, const std::vector<std::string>& Args);
   void CloseAll(int Index, std::uint32_t Time);
   int FWheelRest = 0;  // a touchpad's turn that has not made a notch yet
