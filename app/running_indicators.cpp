@@ -66,6 +66,7 @@ std::vector<TButtonIdentity> TRunningIndicators::Identities() const {
 TRunningIndicators::~TRunningIndicators() {
   if (!platform::WindowSystem::Exists()) return;
   platform::WatchManagedWindows(0, 0);
+  platform::WatchManagedWindowStates({});
   if (FTimer) platform::KillTimer(FWindow, kBlinkTimer);
   platform::DestroyWindow(FWindow);
 }
@@ -136,6 +137,14 @@ void TRunningIndicators::Update() {
     if (b.TicksLeft > 0 && (!windows || std::any_of(mine.begin(), mine.end(), [&b](std::uint64_t id) { return !b.Before.count(id); })))
       b.TicksLeft = 0;
     FRunning[static_cast<std::size_t>(i)] = !mine.empty();
+  }
+  // Only the buttons' own windows are followed: another window's changes wake nobody.
+  std::vector<std::uint64_t> watched;
+  for (const auto& mine : matched) watched.insert(watched.end(), mine.begin(), mine.end());
+  std::sort(watched.begin(), watched.end());
+  if (watched != FWatched) {
+    FWatched = watched;
+    platform::WatchManagedWindowStates(FWatched);
   }
   SyncBlinkTimer();
   for (int i = 0; i < ButtonCount; ++i) Show(i);

@@ -96,6 +96,7 @@ class TRunningIndicators {
   std::array<Blink, ButtonCount> FBlink{};
   std::array<bool, ButtonCount> FAttention{};  // a window of the button's asks
   std::array<bool, ButtonCount> FRequested{};  // SetAttentionRequest
+  std::vector<std::uint64_t> FWatched;         // the buttons' windows, whose states are followed
   bool FBlinkOn = false;  // the blink's phase: marks that blink show now
   platform::HWND FWindow = 0;
   bool FTimer = false;

@@ -156,6 +156,8 @@ class Desktop {
   virtual std::optional<std::vector<TManagedWindow>> ManagedWindows() { return std::nullopt; }
   // Called on the GUI thread whenever the list, or a state of its windows, may have changed.
   std::function<void()> OnManagedWindowsChanged;
+  // The windows whose own state changes are reported (managed_windows.h).
+  virtual void WatchManagedWindowStates(const std::vector<std::uint64_t>& /*ids*/) {}
   // Requests to the window manager (managed_windows.h); false when none keeps the list.
   virtual bool ActivateManagedWindow(std::uint64_t /*id*/, std::uint32_t /*time*/) { return false; }
   virtual bool MinimizeManagedWindow(std::uint64_t /*id*/) { return false; }

@@ -470,6 +470,9 @@ class QtDesktop : public Desktop {
     if (displayLost_ || !clientListWatch_) return std::nullopt;
     return clientListWatch_->Read();
   }
+  void WatchManagedWindowStates(const std::vector<std::uint64_t>& ids) override {
+    if (!displayLost_ && clientListWatch_) clientListWatch_->WatchStates(ids);
+  }
   bool ActivateManagedWindow(std::uint64_t id, std::uint32_t time) override {
     return !displayLost_ && clientListWatch_ && clientListWatch_->Activate(id, time);
   }

@@ -104,6 +104,8 @@ class SimulatedDesktop : public Desktop {
   bool ActivateManagedWindow(std::uint64_t id, std::uint32_t time) override;
   bool MinimizeManagedWindow(std::uint64_t id) override;
   bool CloseManagedWindow(std::uint64_t id, std::uint32_t time) override;
+  // The simulation reports every change it is given; the ids are kept for the test.
+  void WatchManagedWindowStates(const std::vector<std::uint64_t>& ids) override { watchedStates_ = ids; }
   std::uint32_t LastUserActionTime() const override { return userActionTime_; }
   // The newer time is kept, as the real desktop does (no wrap-around here).
   void NoteUserActionTime(std::uint32_t time) override { userActionTime_ = std::max(userActionTime_, time); }
@@ -201,6 +203,8 @@ class SimulatedDesktop : public Desktop {
   int WakeUps() const { return wakeUps_; }
   // What was asked of the window manager, in order.
   const std::vector<WindowRequest>& WindowRequests() const { return windowRequests_; }
+  // The windows whose states were last asked to be followed.
+  const std::vector<std::uint64_t>& WatchedStates() const { return watchedStates_; }
   // The dock role last given to the window; none when it was never given one.
   std::optional<DockRole> Dock(HWND wnd) const {
     const auto it = docks_.find(wnd);
@@ -235,6 +239,7 @@ class SimulatedDesktop : public Desktop {
   std::optional<std::vector<TManagedWindow>> managedWindows_;
   bool keepFrames_ = true;
   std::vector<WindowRequest> windowRequests_;
+  std::vector<std::uint64_t> watchedStates_;
   std::uint32_t userActionTime_ = 0;
 };
 

@@ -109,7 +109,7 @@ struct ClientListWatch::Impl : QAbstractNativeEventFilter {
   xcb_atom_t clientList = 0, supportingCheck = 0, pid = 0, gtkApplicationId = 0, state = 0, skipTaskbar = 0;
   xcb_atom_t stacking = 0, activeWindow = 0, currentDesktop = 0, wmDesktop = 0, wmName = 0, utf8String = 0,
              hidden = 0, demandsAttention = 0, changeState = 0, closeWindow = 0;
-  // The listed windows of other clients whose property changes we hear of.
+  // The windows of other clients whose property changes we hear of.
   std::set<xcb_window_t> watched;
   std::uint32_t ownIdBase = 0, ownIdMask = 0;
 
@@ -117,18 +117,26 @@ struct ClientListWatch::Impl : QAbstractNativeEventFilter {
     if (changed) changed(what);
   }
 
-  // Property changes of listed windows are heard from then on. Our own windows are left
-  // out: the event mask set here is this connection's, which Qt's toolkit owns for them.
-  void Watch(const std::vector<xcb_window_t>& ids) {
+  // Our own windows are left out: the event mask set here is this connection's, which Qt's
+  // toolkit owns for them.
+  void Watch(const std::vector<std::uint64_t>& ids) {
     std::set<xcb_window_t> now;
-    std::vector<xcb_void_cookie_t> cookies;
-    for (xcb_window_t w : ids) {
-      if ((w & ~ownIdMask) == ownIdBase) continue;
-      now.insert(w);
-      if (watched.count(w)) continue;
-      const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-      cookies.push_back(xcb_change_window_attributes_checked(c, w, XCB_CW_EVENT_MASK, &mask));
+    for (std::uint64_t id : ids) {
+      const auto w = static_cast<xcb_window_t>(id);
+      if (w != 0 && (w & ~ownIdMask) != ownIdBase) now.insert(w);
     }
+    if (now == watched) return;
+    std::vector<xcb_void_cookie_t> cookies;
+    for (xcb_window_t w : now)
+      if (!watched.count(w)) {
+        const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        cookies.push_back(xcb_change_window_attributes_checked(c, w, XCB_CW_EVENT_MASK, &mask));
+      }
+    for (xcb_window_t w : watched)
+      if (!now.count(w)) {
+        const std::uint32_t none = 0;
+        cookies.push_back(xcb_change_window_attributes_checked(c, w, XCB_CW_EVENT_MASK, &none));
+      }
     // A window that is gone already answers with an error, taken here and dropped.
     for (const xcb_void_cookie_t& cookie : cookies) std::free(xcb_request_check(c, cookie));
     watched = std::move(now);
@@ -259,7 +267,6 @@ std::optional<std::vector<TManagedWindow>> ClientListWatch::Read() {
   const std::vector<xcb_window_t> stacked = Values32(stackingList);
   const xcb_window_t activeId = FirstWindow(active);
   const std::vector<std::uint32_t> current = Values32(desktop);
-  s.Watch(ids);
 
   // Every question goes out before the first answer is awaited: one round trip in all.
   struct Questions {
@@ -320,6 +327,10 @@ std::optional<std::vector<TManagedWindow>> ClientListWatch::Read() {
     windows.push_back(std::move(w));
   }
   return windows;
+}
+
+void ClientListWatch::WatchStates(const std::vector<std::uint64_t>& ids) {
+  if (impl_->c) impl_->Watch(ids);
 }
 
 bool ClientListWatch::Activate(std::uint64_t id, std::uint32_t time) {

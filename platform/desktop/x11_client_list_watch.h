@@ -32,6 +32,10 @@ class ClientListWatch {
   // window, or one that is gone), or without an X display.
   std::optional<std::vector<TManagedWindow>> Read();
 
+  // Property changes of these windows (listed ones of other clients) are heard from now on:
+  // their states, reported as Change::States. Those no longer named are let go.
+  void WatchStates(const std::vector<std::uint64_t>& ids);
+
   // The pager's requests (_NET_ACTIVE_WINDOW with source 2, WM_CHANGE_STATE to iconic,
   // _NET_CLOSE_WINDOW), sent to the root window; false without an X display or a window
   // manager's list. Nothing is waited for.

@@ -26,6 +26,10 @@ void WatchManagedWindows(HWND wnd, UINT msg) {
   };
 }
 
+void WatchManagedWindowStates(const std::vector<std::uint64_t>& ids) {
+  if (WindowSystem::Exists()) WindowSystem::Current().desktop().WatchManagedWindowStates(ids);
+}
+
 bool ActivateManagedWindow(std::uint64_t id, std::uint32_t time) {
   return WindowSystem::Exists() && WindowSystem::Current().desktop().ActivateManagedWindow(id, time);
 }

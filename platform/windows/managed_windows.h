@@ -40,9 +40,14 @@ std::optional<std::vector<TManagedWindow>> ManagedWindows();
 // From now on `wnd` is posted `msg` whenever the list may have changed (a window came or
 // went, a window manager started or ended); at most one such message waits at a time.
 // `wnd` 0 stops the reports. One watcher at a time: a later call replaces the earlier one.
-// Changes of the windows' states (the active window, the stacking, minimised, demanding
-// attention, the workspace) are reported the same way.
+// Changes of the active window and the stacking are reported the same way, and those of the
+// states (minimised, demanding attention, the workspace) of the windows named last to
+// WatchManagedWindowStates.
 void WatchManagedWindows(HWND wnd, UINT msg);
+// The windows whose own states are followed from now on, replacing the earlier ones: each
+// change of any property of such a window wakes the program, so only the windows that
+// matter are named.
+void WatchManagedWindowStates(const std::vector<std::uint64_t>& ids);
 
 // What the dock asks of the window manager, as a pager does. `time` is the X server time of
 // the user's action that asked (0: unknown). A window that is gone by then is left alone

@@ -326,6 +326,8 @@ TEST_F(ButtonWindowsTest, AttentionPulsesTheMark) {
   SetWindows(std::vector{Win(1, "editor", 0), Active(Win(9, "other", 1))});
   Move(OnPanel());
   EXPECT_FALSE(BlinkTimer()) << "nothing asks: nothing wakes the dock";
+  // Only the buttons' windows are followed: another application's changes wake nobody.
+  EXPECT_EQ(desktop_->WatchedStates(), (std::vector<std::uint64_t>{1}));
 
   SetWindows(std::vector{Asking(Win(1, "editor", 0)), Active(Win(9, "other", 1))});
   EXPECT_TRUE(indicators_->Pulsing(0));
