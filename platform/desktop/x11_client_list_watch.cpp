@@ -118,7 +118,8 @@ struct ClientListWatch::Impl : QAbstractNativeEventFilter {
   }
 
   // Our own windows are left out: the event mask set here is this connection's, which Qt's
-  // toolkit owns for them.
+  // toolkit owns for them. A window let go keeps its selection (the stack keeper may follow
+  // the same window on this connection); its changes are only no longer told.
   void Watch(const std::vector<std::uint64_t>& ids) {
     std::set<xcb_window_t> now;
     for (std::uint64_t id : ids) {
@@ -131,11 +132,6 @@ struct ClientListWatch::Impl : QAbstractNativeEventFilter {
       if (!watched.count(w)) {
         const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
         cookies.push_back(xcb_change_window_attributes_checked(c, w, XCB_CW_EVENT_MASK, &mask));
-      }
-    for (xcb_window_t w : watched)
-      if (!now.count(w)) {
-        const std::uint32_t none = 0;
-        cookies.push_back(xcb_change_window_attributes_checked(c, w, XCB_CW_EVENT_MASK, &none));
       }
     // A window that is gone already answers with an error, taken here and dropped.
     for (const xcb_void_cookie_t& cookie : cookies) std::free(xcb_request_check(c, cookie));

@@ -33,7 +33,7 @@ class ClientListWatch {
   std::optional<std::vector<TManagedWindow>> Read();
 
   // Property changes of these windows (listed ones of other clients) are heard from now on:
-  // their states, reported as Change::States. Those no longer named are let go.
+  // their states, reported as Change::States. Those no longer named are no longer told.
   void WatchStates(const std::vector<std::uint64_t>& ids);
 
   // The pager's requests (_NET_ACTIVE_WINDOW with source 2, WM_CHANGE_STATE to iconic,
