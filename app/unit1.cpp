@@ -425,10 +425,12 @@ void TForm1::StartAction(int Index, const std::vector<std::string>& Args) {
   if (group != 0 && FIndicators) FIndicators->Launched(Index, group);
 }
 
-void TForm1::CloseAll(int Index, std::uint32_t Time) {
-  // The windows as they are now: one closed meanwhile is not asked again.
+void TForm1::CloseAll(int Index, const std::vector<std::uint64_t>& Listed, std::uint32_t Time) {
+  // Those listed that are still there: one closed meanwhile is not asked, one opened
+  // meanwhile was not in the menu.
   if (!FIndicators) return;
-  for (const platform::TManagedWindow& w : FIndicators->Windows(Index)) platform::CloseManagedWindow(w.Id, Time);
+  for (const platform::TManagedWindow& w : FIndicators->Windows(Index))
+    if (std::find(Listed.begin(), Listed.end(), w.Id) != Listed.end()) platform::CloseManagedWindow(w.Id, Time);
 }
 
 void TForm1::PrepareMenu(int Index) {
@@ -452,7 +454,12 @@ void TForm1::PrepareMenu(int Index) {
     std::function<void()> run;
     switch (e.What) {
       case TButtonMenuEntry::Kind::Window:
-        run = [id = e.Window] { platform::ActivateManagedWindow(id, platform::LastUserActionTime()); };
+        run = [this, Index, id = e.Window] {
+          // A window closed while the menu was open is passed over.
+          if (!FIndicators) return;
+          for (const platform::TManagedWindow& w : FIndicators->Windows(Index))
+            if (w.Id == id) platform::ActivateManagedWindow(id, platform::LastUserActionTime());
+        };
         break;
       case TButtonMenuEntry::Kind::Action:
         run = [this, Index, args = actions[e.Action].ExecArgs] { StartAction(Index, args); };
@@ -460,9 +467,12 @@ void TForm1::PrepareMenu(int Index) {
       case TButtonMenuEntry::Kind::NewWindow:
         run = [this, Index] { LaunchButton(Index, platform::LastUserActionTime()); };
         break;
-      case TButtonMenuEntry::Kind::CloseAll:
-        run = [this, Index] { CloseAll(Index, platform::LastUserActionTime()); };
+      case TButtonMenuEntry::Kind::CloseAll: {
+        std::vector<std::uint64_t> listed;
+        for (const platform::TManagedWindow& w : windows) listed.push_back(w.Id);
+        run = [this, Index, listed] { CloseAll(Index, listed, platform::LastUserActionTime()); };
         break;
+      }
       case TButtonMenuEntry::Kind::Separator: break;
     }
     if (run) item->OnClick = platform::TNotifyEvent([run](platform::TObject*) { run(); });

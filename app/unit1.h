@@ -144,7 +144,7 @@ class TForm1 : public platform::TForm {
 
  private:
   void StartAction(int Index, const std::vector<std::string>& Args);
-  void CloseAll(int Index, std::uint32_t Time);
+  void CloseAll(int Index, const std::vector<std::uint64_t>& Listed, std::uint32_t Time);
   int FWheelRest = 0;  // a touchpad's turn that has not made a notch yet
   // The menu's entries for the button it was last prepared for (owned by this form).
   std::vector<platform::TMenuItem*> FButtonItems;

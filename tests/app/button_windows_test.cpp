@@ -5,12 +5,21 @@
 
 #include <chrono>
 #include <optional>
+#include <ostream>
 
 #include "app/button_menu.h"
 #include "app/running_indicators.h"
 #include "layers/indicator_layer_control.h"
 #include "platform/desktop/simulated_menus.h"
 #include "tests/app/launcher_fixture.h"
+
+namespace platform {
+// A request as a failure shows it: "activate 2 at 4242".
+void PrintTo(const SimulatedDesktop::WindowRequest& r, std::ostream* os) {
+  using K = SimulatedDesktop::WindowRequest::Kind;
+  *os << (r.What == K::Activate ? "activate " : r.What == K::Minimize ? "minimise " : "close ") << r.Id << " at " << r.Time;
+}
+}  // namespace platform
 
 namespace app {
 namespace {
@@ -263,15 +272,27 @@ TEST_F(ButtonWindowsTest, TheMenuListsWindowsAndActions) {
   open(0, "New Window");
   EXPECT_EQ(desktop_->ShellItems(), (std::vector<std::string>{dir_.file("notes.desktop")}));
 
-  // A window closes while the menu is open: "Close All" asks only the one left.
-  menus.WhileOpen = [this](const platform::SimulatedMenus::ShownMenu&) {
-    std::vector<TManagedWindow> left = *desktop_->ManagedWindows();
-    std::erase_if(left, [](const TManagedWindow& w) { return w.Id == 1; });
-    SetWindows(left);
+  // Windows come and go while the menu is open: a window closed meanwhile asks nothing when
+  // chosen, and "Close All" asks only the windows it listed that are still there (not one
+  // that opened meanwhile).
+  const auto whileOpen = [this](std::uint64_t gone, std::optional<TManagedWindow> come) {
+    return [this, gone, come](const platform::SimulatedMenus::ShownMenu&) {
+      std::vector<TManagedWindow> now = *desktop_->ManagedWindows();
+      std::erase_if(now, [gone](const TManagedWindow& w) { return w.Id == gone; });
+      if (come) now.push_back(*come);
+      SetWindows(now);
+    };
   };
+  SetWindows(std::vector{draft, inbox, Win(3, "other", 2)});
+  menus.WhileOpen = whileOpen(2, std::nullopt);
+  open(0, "[Inbox]");  // listed as it was when the menu opened
+  EXPECT_EQ(desktop_->WindowRequests(), (std::vector<Request>{{Kind::Activate, 2, kClickTime}}));
+  SetWindows(std::vector{draft, inbox, Win(3, "other", 2)});
+  menus.WhileOpen = whileOpen(1, Win(5, "Notes", 4));
   open(0, "Close All");
   menus.WhileOpen = nullptr;
   EXPECT_EQ(desktop_->WindowRequests(), (std::vector<Request>{{Kind::Activate, 2, kClickTime}, {Kind::Close, 2, kClickTime}}));
+  SetWindows(std::vector{Win(3, "other", 2)});
   EXPECT_TRUE(desktop_->ErrorReports().empty());
 
   // No windows left: neither windows nor "Close All"; off the buttons, the dock's own menu.
