@@ -66,6 +66,7 @@ std::vector<TButtonIdentity> TRunningIndicators::Identities() const {
 TRunningIndicators::~TRunningIndicators() {
   if (!platform::WindowSystem::Exists()) return;
   platform::WatchManagedWindows(0, 0);
+  platform::WatchManagedWindowStates({});
   if (FTimer) platform::KillTimer(FWindow, kBlinkTimer);
   platform::DestroyWindow(FWindow);
 }
@@ -100,28 +101,62 @@ void TRunningIndicators::Launched(int Button, int ProcessGroup) {
   Show(Button);
 }
 
+void TRunningIndicators::SetAttentionRequest(int Button, bool On) {
+  if (Button < 0 || Button >= ButtonCount) return;
+  const std::size_t i = static_cast<std::size_t>(Button);
+  if (FRequested[i] == On) return;
+  FRequested[i] = On;
+  SyncBlinkTimer();
+  Show(Button);
+}
+
+std::vector<platform::TManagedWindow> TRunningIndicators::Windows(int Button) const {
+  if (Button < 0 || Button >= ButtonCount) return {};
+  const auto windows = platform::ManagedWindows();
+  if (!windows) return {};
+  const auto matched = MatchWindows(Identities(), *windows)[static_cast<std::size_t>(Button)];
+  std::vector<platform::TManagedWindow> mine;
+  for (const platform::TManagedWindow& w : *windows)
+    if (std::find(matched.begin(), matched.end(), w.Id) != matched.end()) mine.push_back(w);
+  return mine;
+}
+
 void TRunningIndicators::Update() {
   const auto windows = platform::ManagedWindows();
   std::vector<std::vector<std::uint64_t>> matched(ButtonCount);
   if (windows) matched = MatchWindows(Identities(), *windows);
   for (int i = 0; i < ButtonCount; ++i) {
     const auto& mine = matched[static_cast<std::size_t>(i)];
+    // The active window has the user's eyes already: its asking has been answered.
+    FAttention[static_cast<std::size_t>(i)] =
+        windows && std::any_of(windows->begin(), windows->end(), [&mine](const platform::TManagedWindow& w) {
+          return w.Attention && !w.Active && std::find(mine.begin(), mine.end(), w.Id) != mine.end();
+        });
     Blink& b = FBlink[static_cast<std::size_t>(i)];
     // The launch is answered by a window that was not there at the click.
     if (b.TicksLeft > 0 && (!windows || std::any_of(mine.begin(), mine.end(), [&b](std::uint64_t id) { return !b.Before.count(id); })))
       b.TicksLeft = 0;
     FRunning[static_cast<std::size_t>(i)] = !mine.empty();
-    Show(i);
+  }
+  // Only the buttons' own windows are followed: another window's changes wake nobody.
+  std::vector<std::uint64_t> watched;
+  for (const auto& mine : matched) watched.insert(watched.end(), mine.begin(), mine.end());
+  std::sort(watched.begin(), watched.end());
+  if (watched != FWatched) {
+    FWatched = watched;
+    platform::WatchManagedWindowStates(FWatched);
   }
   SyncBlinkTimer();
+  for (int i = 0; i < ButtonCount; ++i) Show(i);
 }
 
 void TRunningIndicators::BlinkTick() {
   FBlinkOn = !FBlinkOn;
   for (int i = 0; i < ButtonCount; ++i) {
-    Blink& b = FBlink[static_cast<std::size_t>(i)];
-    if (b.TicksLeft == 0) continue;
-    --b.TicksLeft;
+    const std::size_t k = static_cast<std::size_t>(i);
+    if (!Flashing(k)) continue;
+    Blink& b = FBlink[k];
+    if (b.TicksLeft > 0) --b.TicksLeft;
     Show(i);
   }
   SyncBlinkTimer();
@@ -129,14 +164,15 @@ void TRunningIndicators::BlinkTick() {
 
 void TRunningIndicators::Show(int Button) {
   const std::size_t i = static_cast<std::size_t>(Button);
-  const bool on = FBlink[i].TicksLeft > 0 ? FBlinkOn : FRunning[i];
+  const bool on = Flashing(i) ? FBlinkOn : FRunning[i];
   // The image setter starts a fade only on a change.
   FMarks[i]->Effect()->SetImage(on ? 0 : -1);
 }
 
 // The timer runs only while a mark blinks: an idle dock is woken by nothing.
 void TRunningIndicators::SyncBlinkTimer() {
-  const bool wanted = std::any_of(FBlink.begin(), FBlink.end(), [](const Blink& b) { return b.TicksLeft > 0; });
+  bool wanted = false;
+  for (std::size_t i = 0; i < ButtonCount; ++i) wanted = wanted || Flashing(i);
   if (wanted == FTimer || !FWindow) return;
   if (wanted) {
     FBlinkOn = true;  // the mark answers the click at once

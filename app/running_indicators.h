@@ -3,7 +3,9 @@
 // bar at the screen edge beside the button's cell, so it shows on the narrow strip as on the
 // wide panel. The marks follow the window manager's list of windows as it changes (nothing
 // is polled). After a click that started something, the button's mark blinks until a new
-// window of the application appears, or for kLaunchTicks blinks at most.
+// window of the application appears, or for kLaunchTicks blinks at most. While one of the
+// application's windows demands attention (and is not the active one), or an attention
+// request is set for the button, the mark pulses the same way, without end.
 #include <array>
 #include <cstdint>
 #include <set>
@@ -47,9 +49,21 @@ class TRunningIndicators {
   // and the mark blinks until one appears.
   void Launched(int Button, int ProcessGroup);
 
+  // An extra reason for the button's mark to pulse, besides its windows demanding attention;
+  // it pulses while either holds.
+  void SetAttentionRequest(int Button, bool On);
+  // The button's windows as the window manager lists them now (any workspace); none
+  // without a list.
+  std::vector<platform::TManagedWindow> Windows(int Button) const;
+
   // Whether the button's application has a window (the mark is on, or blinks towards on).
   bool Running(int Button) const { return FRunning[static_cast<std::size_t>(Button)]; }
   bool Blinking(int Button) const { return FBlink[static_cast<std::size_t>(Button)].TicksLeft > 0; }
+  // Whether the mark pulses for attention (a window asks, or a request is set).
+  bool Pulsing(int Button) const {
+    const std::size_t i = static_cast<std::size_t>(Button);
+    return FAttention[i] || FRequested[i];
+  }
   layers::TIndicatorLayerControl* Mark(int Button) const { return FMarks[static_cast<std::size_t>(Button)]; }
 
   // A blink: the mark fades out or in once per tick; the feedback ends after this many.
@@ -71,6 +85,7 @@ class TRunningIndicators {
   void BlinkTick();
   void Show(int Button);
   void SyncBlinkTimer();
+  bool Flashing(std::size_t Button) const { return FBlink[Button].TicksLeft > 0 || FAttention[Button] || FRequested[Button]; }
 
   const std::array<TButtonSettings, ButtonCount>& FButtons;
   std::array<TButtonIdentity, ButtonCount> FIdentities{};  // of the commands; StartedGroups empty
@@ -79,6 +94,9 @@ class TRunningIndicators {
   std::array<std::vector<int>, ButtonCount> FStarted{};
   std::array<bool, ButtonCount> FRunning{};
   std::array<Blink, ButtonCount> FBlink{};
+  std::array<bool, ButtonCount> FAttention{};  // a window of the button's asks
+  std::array<bool, ButtonCount> FRequested{};  // SetAttentionRequest
+  std::vector<std::uint64_t> FWatched;         // the buttons' windows, whose states are followed
   bool FBlinkOn = false;  // the blink's phase: marks that blink show now
   platform::HWND FWindow = 0;
   bool FTimer = false;

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <utility>
 
+#include "app/button_menu.h"
 #include "app/button_picture.h"
 #include "app/drop_plan.h"
 #include "app/entry_marks_picture.h"
@@ -25,6 +27,7 @@
 #include "layers/text_layer_control.h"
 #include "platform/components/class_info.h"
 #include "platform/components/open_picture_dialog.h"
+#include "platform/components/menu_item.h"
 #include "platform/components/popup_menu.h"
 #include "platform/components/standard_controls.h"
 #include "platform/runtime/ini_file.h"
@@ -35,6 +38,7 @@
 #include "platform/runtime/desktop_entry.h"
 #include "platform/windows/dock_requests.h"
 #include "platform/windows/dock_window.h"
+#include "platform/windows/managed_windows.h"
 #include "platform/windows/shell.h"
 #include "platform/windows/window_system.h"
 
@@ -78,6 +82,14 @@ std::string SectionName(int index) { return "button" + std::to_string(index); }
 float NarrowOrDefault(double value, double def) {
   if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) value = def;
   return static_cast<float>(value);
+}
+
+// The desktop's active window; 0 when none is, or without a window manager's list.
+std::uint64_t ActiveWindow() {
+  if (const auto windows = platform::ManagedWindows())
+    for (const platform::TManagedWindow& w : *windows)
+      if (w.Active) return w.Id;
+  return 0;
 }
 
 bool IsRegularFile(const std::string& path) {
@@ -226,6 +238,12 @@ void TForm1::FormShow(platform::TObject*) {
     FRequests = std::make_unique<TOutsideRequests>(*this);
     platform::OfferDockRequests(platform::SettingsFolder(), FDock.Keys);
   }
+  for (const TButtonSettings& b : FButtons)
+    b.Control->OnMouseWheel = platform::TMouseWheelEvent(
+        [this](platform::TObject* Sender, platform::TShiftState Shift, int Delta, int X, int Y) {
+          ButtonMouseWheel(Sender, Shift, Delta, X, Y);
+        },
+        "ButtonMouseWheel");
 }
 
 void TForm1::ApplyDockRole() {
@@ -279,9 +297,10 @@ void TForm1::EntryMarksChanged(int Index) {
                  *Bitmaps32List2->Images()->Items(Index)->Bitmap32());
 }
 
-// The mark's attention pulse belongs to the running marks; until they offer one, the
-// request is only kept (FRequests->Marks(Index).Urgent).
-void TForm1::ButtonAttentionChanged(int, bool) {}
+// The launcher entry's `urgent` pulses the mark as a window asking for attention does.
+void TForm1::ButtonAttentionChanged(int Index, bool On) {
+  if (FIndicators) FIndicators->SetAttentionRequest(Index, On);
+}
 
 void TForm1::LoadButtonPicture(imaging::TBitmap32& Bitmap, const TButtonSettings& B, double Scale,
                                const IconLookup& Icons) {
@@ -372,28 +391,59 @@ void TForm1::StretchButtonLayerControl1EffectEnd(platform::TObject* Sender) {
   TextLayerControl1->SetVisible(V);
 }
 
-void TForm1::ImageLayerControl1MouseUp(platform::TObject* Sender, platform::TMouseButton Button, platform::TShiftState,
-                                       int, int) {
-  if (Button == platform::mbRight) {
-    if (auto* S = dynamic_cast<layers::TCustomLayerControl*>(Sender)) S->ShowPopupMenu();
-    return;
-  }
+void TForm1::ButtonMouseWheel(platform::TObject* Sender, platform::TShiftState, int Delta, int, int) {
   auto* S = dynamic_cast<layers::TStretchButtonLayerControl*>(Sender);
   if (!S || S->GetTag() < 0 || S->GetTag() >= ButtonCount) return;
-  if (Button == platform::mbMiddle) {
-    LaunchButton(S->GetTag(), 0);
-  } else {
-    ActivateButton(S->GetTag(), 0);
+  // A turn back the other way starts afresh.
+  if ((FWheelRest > 0) != (Delta > 0)) FWheelRest = 0;
+  FWheelRest += Delta;
+  while (FWheelRest >= platform::WHEEL_DELTA || FWheelRest <= -platform::WHEEL_DELTA) {
+    const bool down = FWheelRest < 0;
+    FWheelRest += down ? platform::WHEEL_DELTA : -platform::WHEEL_DELTA;
+    StepButton(S->GetTag(), down, platform::LastUserActionTime());
   }
 }
 
-void TForm1::ActivateButton(int Index, std::uint32_t Time) { LaunchButton(Index, Time); }
+void TForm1::ImageLayerControl1MouseUp(platform::TObject* Sender, platform::TMouseButton Button, platform::TShiftState Shift,
+                                       int, int) {
+  auto* S = dynamic_cast<layers::TStretchButtonLayerControl*>(Sender);
+  const int index = S && S->GetTag() >= 0 && S->GetTag() < ButtonCount ? S->GetTag() : -1;
+  if (Button == platform::mbRight) {
+    PrepareMenu(index);
+    if (auto* C = dynamic_cast<layers::TCustomLayerControl*>(Sender)) C->ShowPopupMenu();
+    return;
+  }
+  if (index < 0) return;
+  const std::uint32_t time = platform::LastUserActionTime();
+  if (Button == platform::mbMiddle || (Shift & platform::ShiftBit(platform::ssShift)) != 0) return LaunchButton(index, time);
+  ActivateButton(index, time);
+}
 
-// The start takes its time from the desktop's latest user action, which the key press
-// that asked (Time) already is.
-void TForm1::LaunchButton(int Index, std::uint32_t) {
+void TForm1::ActivateButton(int Index, std::uint32_t Time) {
   if (Index < 0 || Index >= ButtonCount) return;
-  const std::string command = FButtons[static_cast<size_t>(Index)].Command.str();
+  const std::vector<platform::TManagedWindow> windows = FIndicators ? FIndicators->Windows(Index) : std::vector<platform::TManagedWindow>{};
+  // The dock never takes the focus: what is active now is what was active before the press.
+  const TWindowAction action = FCycles[static_cast<std::size_t>(Index)].Click(windows, ActiveWindow());
+  switch (action.What) {
+    case TWindowAction::Kind::Nothing: return;
+    case TWindowAction::Kind::Start: return LaunchButton(Index, Time);
+    case TWindowAction::Kind::Activate: platform::ActivateManagedWindow(action.Window, Time); return;
+    case TWindowAction::Kind::Minimize: platform::MinimizeManagedWindow(action.Window); return;
+  }
+}
+
+void TForm1::StepButton(int Index, bool Forward, std::uint32_t Time) {
+  if (Index < 0 || Index >= ButtonCount || !FIndicators) return;
+  const std::vector<platform::TManagedWindow> windows = FIndicators->Windows(Index);
+  const TWindowAction action = FCycles[static_cast<std::size_t>(Index)].Step(windows, ActiveWindow(), Forward);
+  if (action.What == TWindowAction::Kind::Activate) platform::ActivateManagedWindow(action.Window, Time);
+}
+
+void TForm1::LaunchButton(int Index, std::uint32_t Time) {
+  if (Index < 0 || Index >= ButtonCount) return;
+  // The start is announced with the time of the action that asked for it.
+  platform::NoteUserActionTime(Time);
+  const std::string command = FButtons[static_cast<std::size_t>(Index)].Command.str();
   // What cannot be opened fails silently, as the shell decides.
   const int group = command.empty() ? 0 : platform::ShellExecuteStart(command);
   if (group != 0 && FIndicators) FIndicators->Launched(Index, group);
@@ -413,6 +463,70 @@ void TForm1::EndShowPanel() {
   if (LayerForm1->CurrentControl()) return;
   for (const TButtonSettings& b : FButtons) b.Control->SetVisible(false);
   ImageLayerControl1->Effect()->SetImage(1);
+}
+
+void TForm1::StartAction(int Index, const std::vector<std::string>& Args) {
+  if (Args.empty() || !platform::WindowSystem::Exists()) return;
+  const int group =
+      platform::WindowSystem::Current().desktop().Spawn(Args.front(), std::vector<std::string>(Args.begin() + 1, Args.end()));
+  if (group != 0 && FIndicators) FIndicators->Launched(Index, group);
+}
+
+void TForm1::CloseAll(int Index, const std::vector<std::uint64_t>& Listed, std::uint32_t Time) {
+  // Those listed that are still there: one closed meanwhile is not asked, one opened
+  // meanwhile was not in the menu.
+  if (!FIndicators) return;
+  for (const platform::TManagedWindow& w : FIndicators->Windows(Index))
+    if (std::find(Listed.begin(), Listed.end(), w.Id) != Listed.end()) platform::CloseManagedWindow(w.Id, Time);
+}
+
+void TForm1::PrepareMenu(int Index) {
+  platform::TMenuItem* items = PopupMenu1->Items();
+  for (platform::TMenuItem* item : std::exchange(FButtonItems, {})) RemoveComponent(item).reset();
+  if (Index < 0 || Index >= ButtonCount) return;
+  // Read as the menu opens: a window closed before shows no more.
+  const std::vector<platform::TManagedWindow> windows = FIndicators ? FIndicators->Windows(Index) : std::vector<platform::TManagedWindow>{};
+  std::vector<platform::DesktopAction> actions;
+  if (const auto entryPath = platform::FindDesktopEntry(FButtons[static_cast<std::size_t>(Index)].Command.str()))
+    if (const auto entry = platform::ReadDesktopEntry(*entryPath, platform::MessagesLanguage())) actions = entry->ActionGroups;
+  // The dock's own entries go below the button's: taken out and put back after them.
+  std::vector<platform::TMenuItem*> own;
+  while (items->Count() > 0) {
+    own.push_back(items->Items(0));
+    items->Remove(own.back());
+  }
+  for (const TButtonMenuEntry& e : ButtonMenuEntries(windows, actions)) {
+    auto* item = platform::NewComponent<platform::TMenuItem>(*this);
+    item->SetCaption(e.Caption);
+    std::function<void()> run;
+    switch (e.What) {
+      case TButtonMenuEntry::Kind::Window:
+        run = [this, Index, id = e.Window] {
+          // A window closed while the menu was open is passed over.
+          if (!FIndicators) return;
+          for (const platform::TManagedWindow& w : FIndicators->Windows(Index))
+            if (w.Id == id) platform::ActivateManagedWindow(id, platform::LastUserActionTime());
+        };
+        break;
+      case TButtonMenuEntry::Kind::Action:
+        run = [this, Index, args = actions[e.Action].ExecArgs] { StartAction(Index, args); };
+        break;
+      case TButtonMenuEntry::Kind::NewWindow:
+        run = [this, Index] { LaunchButton(Index, platform::LastUserActionTime()); };
+        break;
+      case TButtonMenuEntry::Kind::CloseAll: {
+        std::vector<std::uint64_t> listed;
+        for (const platform::TManagedWindow& w : windows) listed.push_back(w.Id);
+        run = [this, Index, listed] { CloseAll(Index, listed, platform::LastUserActionTime()); };
+        break;
+      }
+      case TButtonMenuEntry::Kind::Separator: break;
+    }
+    if (run) item->OnClick = platform::TNotifyEvent([run](platform::TObject*) { run(); });
+    items->Add(item);
+    FButtonItems.push_back(item);
+  }
+  for (platform::TMenuItem* item : own) items->Add(item);
 }
 
 // "Option...": the settings editor works on copies; the launcher takes them back on "Ok" only.

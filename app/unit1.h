@@ -4,12 +4,13 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <vector>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/button_settings.h"
 #include "app/dock_settings.h"
+#include "app/window_cycle.h"
 #include "platform/windows/drop_target.h"
 #include "platform/components/form.h"
 #include "platform/components/graphic_control.h"
@@ -67,11 +68,6 @@ class TForm1 : public platform::TForm {
   void StretchButtonLayerControl1EffectEnd(platform::TObject* Sender);
   void ImageLayerControl1MouseUp(platform::TObject* Sender, platform::TMouseButton Button, platform::TShiftState Shift,
                                  int X, int Y);
-  // What a left click on button Index does. Time: the X server time of the key press that
-  // asked for it, or 0 (a click, the bus).
-  void ActivateButton(int Index, std::uint32_t Time);
-  // Starts button Index's command anew, whatever runs already.
-  void LaunchButton(int Index, std::uint32_t Time);
   // Opens the panel as if the mouse were on it; false when the mouse is (nothing to do).
   bool ShowPanel();
   // The panel opened by ShowPanel closes, unless the mouse has come onto the dock.
@@ -82,6 +78,8 @@ class TForm1 : public platform::TForm {
   // Button Index's application asks for attention (its launcher entry's `urgent`), or no
   // longer.
   void ButtonAttentionChanged(int Index, bool On);
+  // The wheel over a button: a notch down is its next window, up the previous.
+  void ButtonMouseWheel(platform::TObject* Sender, platform::TShiftState Shift, int Delta, int X, int Y);
   void Button1Click(platform::TObject* Sender);
   void Close1Click(platform::TObject* Sender);
   // The window is on a screen of another scale: the built-in pictures are drawn for it.
@@ -126,6 +124,18 @@ class TForm1 : public platform::TForm {
   // the settings file at once.
   bool CanDropAt(platform::TPoint Client, const platform::DropData& Data);
   bool DropAt(platform::TPoint Client, const platform::DropData& Data);
+  // What a left click on button Index does (app/window_cycle.h): bring its application's
+  // window forward, go on to the next, minimise it, or start the command when it has no
+  // window. Time is the X server time of the user's action, 0 when unknown.
+  void ActivateButton(int Index, std::uint32_t Time);
+  // Always starts the button's command: a new copy (a middle click, Shift and a left click).
+  void LaunchButton(int Index, std::uint32_t Time);
+  // A turn of the wheel over button Index: the next (Forward) or previous of its windows.
+  void StepButton(int Index, bool Forward, std::uint32_t Time);
+  // The right-click menu for button Index: its windows, the entry's actions, "New Window",
+  // "Close All", then the dock's own entries. -1: the dock's own entries alone.
+  void PrepareMenu(int Index);
+
   // The record of the button at the client point; none off the buttons.
   TButtonSettings* ButtonAt(platform::TPoint Client);
 
@@ -146,6 +156,14 @@ class TForm1 : public platform::TForm {
   std::unique_ptr<TOutsideRequests> FRequests;
   // The buttons' pictures as loaded, without the marks drawn over them in Bitmaps32List2.
   std::vector<std::unique_ptr<imaging::TBitmap32>> FPlainPictures;
+  std::array<TWindowCycle, ButtonCount> FCycles{};
+
+ private:
+  void StartAction(int Index, const std::vector<std::string>& Args);
+  void CloseAll(int Index, const std::vector<std::uint64_t>& Listed, std::uint32_t Time);
+  int FWheelRest = 0;  // a touchpad's turn that has not made a notch yet
+  // The menu's entries for the button it was last prepared for (owned by this form).
+  std::vector<platform::TMenuItem*> FButtonItems;
 };
 
 // The classes the launcher's stored forms name.

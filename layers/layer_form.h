@@ -204,6 +204,7 @@ class TCustomLayerForm : public platform::TComponent {
   void MouseMove(const platform::TMessage& Message);
   void MouseButton(const platform::TMessage& Message);
   void MouseDoubleClick(const platform::TMessage& Message);
+  void MouseWheel(const platform::TMessage& Message);
   void MagneticMove(const platform::TMessage& Message);
   void EffectNotification(const platform::TMessage& Message);
   void HoverCheck();

@@ -55,6 +55,7 @@ void TCustomLayerForm::HostWindowProc(TMessage& Message) {
     case platform::WM_LBUTTONDBLCLK:
     case platform::WM_RBUTTONDBLCLK:
     case platform::WM_MBUTTONDBLCLK: return MouseDoubleClick(Message);
+    case platform::WM_MOUSEWHEEL: return MouseWheel(Message);
     case LM_REDRAW:
       if (FRedrawPending == 0) return;
       FRedrawPending = 0;
@@ -111,6 +112,13 @@ void TCustomLayerForm::MouseButton(const TMessage& Message) {
   } else if (Message.Msg == platform::WM_LBUTTONUP) {
     EndDrag();
   }
+}
+
+// The wheel goes to the control under the pointer, as a button does.
+void TCustomLayerForm::MouseWheel(const TMessage& Message) {
+  if (FDisplayState == TDisplayState::Minimized) return;
+  bool survived = true;
+  HandToControl(Message, survived);
 }
 
 void TCustomLayerForm::MouseDoubleClick(const TMessage& Message) {

@@ -79,6 +79,10 @@ void TGraphicControl::WndProc(TMessage& Message) {
     }
     case WM_RBUTTONDBLCLK: ButtonDown(Message, mbRight, ShiftBit(ssDouble)); break;
     case WM_MBUTTONDBLCLK: ButtonDown(Message, mbMiddle, ShiftBit(ssDouble)); break;
+    case WM_MOUSEWHEEL:
+      MouseWheel(KeysToShiftState(Message.WParam & 0xFFFF), static_cast<std::int16_t>(HiWordUnsigned(static_cast<LPARAM>(Message.WParam))),
+                 LoWordSigned(Message.LParam), HiWordSigned(Message.LParam));
+      break;
     default: break;
   }
 }

@@ -26,6 +26,8 @@ TShiftState KeysToShiftState(WPARAM keys);
 
 using TMouseEvent = TEvent<TObject*, TMouseButton, TShiftState, int, int>;
 using TMouseMoveEvent = TEvent<TObject*, TShiftState, int, int>;
+// Sender, shift state, the wheel's turn (WHEEL_DELTA a notch, positive away from the user), X, Y.
+using TMouseWheelEvent = TEvent<TObject*, TShiftState, int, int, int>;
 
 class TGraphicControl : public TComponent {
  public:
@@ -78,6 +80,7 @@ class TGraphicControl : public TComponent {
 
   TMouseEvent OnMouseDown;
   TMouseEvent OnMouseUp;
+  TMouseWheelEvent OnMouseWheel;
   TMouseMoveEvent OnMouseMove;
   TNotifyEvent OnClick;
   TNotifyEvent OnDblClick;
@@ -95,6 +98,7 @@ class TGraphicControl : public TComponent {
   virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) { OnMouseDown(this, Button, Shift, X, Y); }
   virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) { OnMouseUp(this, Button, Shift, X, Y); }
   virtual void MouseMove(TShiftState Shift, int X, int Y) { OnMouseMove(this, Shift, X, Y); }
+  virtual void MouseWheel(TShiftState Shift, int Delta, int X, int Y) { OnMouseWheel(this, Shift, Delta, X, Y); }
 
  private:
   void ButtonDown(const TMessage& Message, TMouseButton Button, TShiftState Extra);

@@ -154,8 +154,17 @@ class Desktop {
   // --- the window manager's windows (managed_windows.h) ---
   // The list as the window manager publishes it now; nullopt when none does.
   virtual std::optional<std::vector<TManagedWindow>> ManagedWindows() { return std::nullopt; }
-  // Called on the GUI thread whenever the list may have changed.
+  // Called on the GUI thread whenever the list, or a state of its windows, may have changed.
   std::function<void()> OnManagedWindowsChanged;
+  // The windows whose own state changes are reported (managed_windows.h).
+  virtual void WatchManagedWindowStates(const std::vector<std::uint64_t>& /*ids*/) {}
+  // Requests to the window manager (managed_windows.h); false when none keeps the list.
+  virtual bool ActivateManagedWindow(std::uint64_t /*id*/, std::uint32_t /*time*/) { return false; }
+  virtual bool MinimizeManagedWindow(std::uint64_t /*id*/) { return false; }
+  virtual bool CloseManagedWindow(std::uint64_t /*id*/, std::uint32_t /*time*/) { return false; }
+  // The server time of the user's latest press or release on our windows; 0 when unknown.
+  virtual std::uint32_t LastUserActionTime() const { return 0; }
+  virtual void NoteUserActionTime(std::uint32_t /*time*/) {}
 
   // --- drag and drop, icons ---
   // Whether drag sources are offered the host window as a drop target

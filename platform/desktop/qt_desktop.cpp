@@ -182,7 +182,12 @@ class QtDesktop : public Desktop {
     compositorWatch_ = std::make_unique<x11::CompositorWatch>([this](bool running) {
       for (auto& [wnd, widget] : windows_) widget->SetCompositor(running);
     });
-    clientListWatch_ = std::make_unique<x11::ClientListWatch>([this] {
+    clientListWatch_ = std::make_unique<x11::ClientListWatch>([this](x11::ClientListWatch::Change change) {
+      // A window's state or the focus moving changes nothing of the dock's own place.
+      if (change == x11::ClientListWatch::Change::States) {
+        if (OnManagedWindowsChanged) OnManagedWindowsChanged();
+        return;
+      }
       // Another window manager may want the dock met in another way; a panel that came or
       // went may leave the work area as the dock's own strut alone makes it, unchanged
       // while the dock's place should change.
@@ -470,6 +475,20 @@ class QtDesktop : public Desktop {
     if (displayLost_ || !clientListWatch_) return std::nullopt;
     return clientListWatch_->Read();
   }
+  void WatchManagedWindowStates(const std::vector<std::uint64_t>& ids) override {
+    if (!displayLost_ && clientListWatch_) clientListWatch_->WatchStates(ids);
+  }
+  bool ActivateManagedWindow(std::uint64_t id, std::uint32_t time) override {
+    return !displayLost_ && clientListWatch_ && clientListWatch_->Activate(id, time);
+  }
+  bool MinimizeManagedWindow(std::uint64_t id) override {
+    return !displayLost_ && clientListWatch_ && clientListWatch_->Minimize(id);
+  }
+  bool CloseManagedWindow(std::uint64_t id, std::uint32_t time) override {
+    return !displayLost_ && clientListWatch_ && clientListWatch_->Close(id, time);
+  }
+  std::uint32_t LastUserActionTime() const override { return displayLost_ ? 0 : x11::LastUserTime(); }
+  void NoteUserActionTime(std::uint32_t time) override { x11::NoteUserTime(time); }
 
   void OfferDockRequests(const std::string& settingsFolder, bool keys) override {
     if (displayLost_) return;

@@ -40,7 +40,7 @@ MouseButton ToButton(Qt::MouseButton b) {
   }
 }
 
-WPARAM KeyFlags(const QMouseEvent* e) {
+WPARAM KeyFlags(const QSinglePointEvent* e) {
   WPARAM keys = 0;
   const Qt::MouseButtons held = e->buttons();
   if (held & Qt::LeftButton) keys |= MK_LBUTTON;
@@ -328,6 +328,21 @@ void QtHostWidget::enterEvent(QEnterEvent*) { leftAt_.reset(); }
 
 void QtHostWidget::mouseMoveEvent(QMouseEvent* e) { PostMouse(e, MouseAction::Move); }
 void QtHostWidget::mousePressEvent(QMouseEvent* e) { PostMouse(e, MouseAction::Press); }
+
+void QtHostWidget::wheelEvent(QWheelEvent* e) {
+  MouseInput input;
+  input.Action = MouseAction::Wheel;
+  const QPointF p = e->position();
+  input.Client = {static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y()))};
+  input.Keys = KeyFlags(e);
+  // A vertical turn; a touchpad's small steps add up in the program.
+  input.WheelDelta = e->angleDelta().y();
+  if (input.WheelDelta != 0) {
+    x11::NoteUserTime(static_cast<std::uint32_t>(e->timestamp()));
+    PostMouseInput(wnd_, input);
+  }
+  e->accept();
+}
 void QtHostWidget::mouseReleaseEvent(QMouseEvent* e) { PostMouse(e, MouseAction::Release); }
 void QtHostWidget::mouseDoubleClickEvent(QMouseEvent* e) {
   PostMouse(e, MouseAction::DoubleClick);

@@ -1,5 +1,7 @@
 #include "platform/desktop/simulated_desktop.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <stdexcept>
 #include <tuple>
@@ -133,6 +135,56 @@ int SimulatedDesktop::Spawn(const std::string& program, const std::vector<std::s
 
 std::optional<std::vector<TManagedWindow>> SimulatedDesktop::ManagedWindows() { return managedWindows_; }
 
+namespace {
+TManagedWindow* Listed(std::optional<std::vector<TManagedWindow>>& list, std::uint64_t id) {
+  if (!list) return nullptr;
+  for (TManagedWindow& w : *list)
+    if (w.Id == id) return &w;
+  return nullptr;
+}
+}  // namespace
+
+bool SimulatedDesktop::ActivateManagedWindow(std::uint64_t id, std::uint32_t time) {
+  windowRequests_.push_back({WindowRequest::Kind::Activate, id, time});
+  if (!managedWindows_) return false;
+  TManagedWindow* target = Listed(managedWindows_, id);
+  if (!target) return true;
+  const bool switchWorkspace = !target->OnCurrentWorkspace;
+  int top = -1;
+  for (TManagedWindow& w : *managedWindows_) {
+    top = std::max(top, w.Stacking);
+    w.Active = false;
+    if (switchWorkspace) w.OnCurrentWorkspace = !w.OnCurrentWorkspace;
+  }
+  target->Active = true;
+  target->Minimized = false;
+  target->Attention = false;
+  target->OnCurrentWorkspace = true;
+  if (target->Stacking != top || top < 0) target->Stacking = top + 1;
+  if (OnManagedWindowsChanged) OnManagedWindowsChanged();
+  return true;
+}
+
+bool SimulatedDesktop::MinimizeManagedWindow(std::uint64_t id) {
+  windowRequests_.push_back({WindowRequest::Kind::Minimize, id, 0});
+  if (!managedWindows_) return false;
+  TManagedWindow* target = Listed(managedWindows_, id);
+  if (!target) return true;
+  target->Minimized = true;
+  target->Active = false;
+  if (OnManagedWindowsChanged) OnManagedWindowsChanged();
+  return true;
+}
+
+bool SimulatedDesktop::CloseManagedWindow(std::uint64_t id, std::uint32_t time) {
+  windowRequests_.push_back({WindowRequest::Kind::Close, id, time});
+  if (!managedWindows_) return false;
+  if (!Listed(managedWindows_, id)) return true;
+  std::erase_if(*managedWindows_, [id](const TManagedWindow& w) { return w.Id == id; });
+  if (OnManagedWindowsChanged) OnManagedWindowsChanged();
+  return true;
+}
+
 void SimulatedDesktop::SetManagedWindows(std::optional<std::vector<TManagedWindow>> windows) {
   managedWindows_ = std::move(windows);
   if (OnManagedWindowsChanged) OnManagedWindowsChanged();
@@ -237,6 +289,19 @@ HWND SimulatedDesktop::InjectMouse(MouseAction action, MouseButton button, TPoin
   input.Button = button;
   input.Client = {screen.X - b.Left, screen.Y - b.Top};
   input.Keys = heldButtons_ | (modifierKeys & (MK_SHIFT | MK_CONTROL));
+  return PostMouseInput(wnd, input) ? wnd : 0;
+}
+
+HWND SimulatedDesktop::InjectWheel(TPoint screen, int delta, WPARAM modifierKeys) {
+  cursor_ = screen;
+  const HWND wnd = WindowAt(screen);
+  if (wnd == 0) return 0;
+  const TRect b = GetWindowBounds(wnd);
+  MouseInput input;
+  input.Action = MouseAction::Wheel;
+  input.Client = {screen.X - b.Left, screen.Y - b.Top};
+  input.Keys = heldButtons_ | (modifierKeys & (MK_SHIFT | MK_CONTROL));
+  input.WheelDelta = delta;
   return PostMouseInput(wnd, input) ? wnd : 0;
 }
 

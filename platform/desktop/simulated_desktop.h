@@ -2,6 +2,7 @@
 // A desktop without a display, for tests. Monitors, cursor and mouse input are set and
 // injected by the test; presented frames, error reports, tray calls, timers and started
 // programs are kept as plain data for it to read. Time stands still until the test moves it.
+#include <algorithm>
 #include <map>
 #include <set>
 #include <optional>
@@ -44,6 +45,13 @@ class SimulatedDesktop : public Desktop {
   struct NativeTimer {
     unsigned Interval = 0;
     Clock::time_point Due;
+  };
+  struct WindowRequest {
+    enum class Kind { Activate, Minimize, Close };
+    Kind What = Kind::Activate;
+    std::uint64_t Id = 0;
+    std::uint32_t Time = 0;
+    friend bool operator==(const WindowRequest&, const WindowRequest&) = default;
   };
   struct SpawnCall {
     std::string Program;
@@ -88,6 +96,19 @@ class SimulatedDesktop : public Desktop {
   int Spawn(const std::string& program, const std::vector<std::string>& args) override;
   static constexpr int kFirstSpawnGroup = 1000001;
   std::optional<std::vector<TManagedWindow>> ManagedWindows() override;
+  // The simulated window manager acts on the list as a real one does: an activated window
+  // is restored, raised to the top of the stacking, made the only active one, stops
+  // demanding attention and has its workspace made the current one; a minimised window is
+  // no longer active; a closed window leaves the list. Every change is reported at once.
+  // A window that is not listed is left alone. All of them are recorded.
+  bool ActivateManagedWindow(std::uint64_t id, std::uint32_t time) override;
+  bool MinimizeManagedWindow(std::uint64_t id) override;
+  bool CloseManagedWindow(std::uint64_t id, std::uint32_t time) override;
+  // The simulation reports every change it is given; the ids are kept for the test.
+  void WatchManagedWindowStates(const std::vector<std::uint64_t>& ids) override { watchedStates_ = ids; }
+  std::uint32_t LastUserActionTime() const override { return userActionTime_; }
+  // The newer time is kept, as the real desktop does (no wrap-around here).
+  void NoteUserActionTime(std::uint32_t time) override { userActionTime_ = std::max(userActionTime_, time); }
   void SetNativeDropTarget(HWND wnd, bool accepts) override {
     if (accepts) dropTargets_.insert(wnd); else dropTargets_.erase(wnd);
   }
@@ -143,6 +164,7 @@ class SimulatedDesktop : public Desktop {
   // The window manager's list as it now stands (nullopt: no window manager publishes one);
   // reported at once, as the real desktop reports a change.
   void SetManagedWindows(std::optional<std::vector<TManagedWindow>> windows);
+  void SetLastUserActionTime(std::uint32_t time) { userActionTime_ = time; }
   // Off: Frames() stays empty, each window keeps only its last picture (long runs).
   void SetFrameHistory(bool keep) { keepFrames_ = keep; }
 
@@ -151,6 +173,9 @@ class SimulatedDesktop : public Desktop {
   // gets the message in its client coordinates. Returns that window, or 0 when the input
   // reached whatever lies below. Pressed buttons are tracked for the MK_* flags.
   HWND InjectMouse(MouseAction action, MouseButton button, TPoint screen, WPARAM modifierKeys = 0);
+  // A turn of the wheel at a screen point by `delta` (WHEEL_DELTA a notch, positive away from
+  // the user), to the window there as InjectMouse does.
+  HWND InjectWheel(TPoint screen, int delta, WPARAM modifierKeys = 0);
   // The window system tells `wnd` that the pointer left it (the cursor is left where it is:
   // under XWayland the position stays at the last point over an X window).
   void InjectLeave(HWND wnd);
@@ -180,6 +205,10 @@ class SimulatedDesktop : public Desktop {
   const std::vector<std::string>& ShellItems() const { return shellItems_; }
   const std::vector<SpawnCall>& Spawns() const { return spawns_; }
   int WakeUps() const { return wakeUps_; }
+  // What was asked of the window manager, in order.
+  const std::vector<WindowRequest>& WindowRequests() const { return windowRequests_; }
+  // The windows whose states were last asked to be followed.
+  const std::vector<std::uint64_t>& WatchedStates() const { return watchedStates_; }
   // The dock role last given to the window; none when it was never given one.
   std::optional<DockRole> Dock(HWND wnd) const {
     const auto it = docks_.find(wnd);
@@ -220,6 +249,9 @@ class SimulatedDesktop : public Desktop {
   bool spawnSucceeds_ = true;
   std::optional<std::vector<TManagedWindow>> managedWindows_;
   bool keepFrames_ = true;
+  std::vector<WindowRequest> windowRequests_;
+  std::vector<std::uint64_t> watchedStates_;
+  std::uint32_t userActionTime_ = 0;
 };
 
 }  // namespace platform

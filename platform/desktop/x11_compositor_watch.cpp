@@ -1,7 +1,8 @@
 #include "platform/desktop/x11_compositor_watch.h"
+
+#include "platform/desktop/x11_installed_filter.h"
 #include "platform/desktop/x11_display.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <string>
 
@@ -17,7 +18,6 @@ struct CompositorWatch::Impl : QAbstractNativeEventFilter {
   Atom selection = 0;
   int fixesEventBase = -1;
   bool running = false;
-  bool filtering = false;
   std::function<void(bool)> changed;
 
   bool Ask() const { return XGetSelectionOwner(dpy, selection) != 0; }
@@ -35,6 +35,8 @@ struct CompositorWatch::Impl : QAbstractNativeEventFilter {
     }
     return false;  // Qt follows the selections it watches itself
   }
+
+  InstalledFilter installed;  // last: removed first
 };
 
 CompositorWatch::CompositorWatch(std::function<void(bool running)> changed) : impl_(std::make_unique<Impl>()) {
@@ -53,16 +55,12 @@ CompositorWatch::CompositorWatch(std::function<void(bool running)> changed) : im
                              XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask |
                                  XFixesSelectionClientCloseNotifyMask);
   XFlush(s.dpy);
-  QCoreApplication::instance()->installNativeEventFilter(&s);
-  s.filtering = true;
+  s.installed.Install(&s);
   // A compositor that came or went between the first question and the selection.
   s.running = s.Ask();
 }
 
-CompositorWatch::~CompositorWatch() {
-  if (impl_->filtering && QCoreApplication::instance())
-    QCoreApplication::instance()->removeNativeEventFilter(impl_.get());
-}
+CompositorWatch::~CompositorWatch() = default;
 
 bool CompositorWatch::Running() const { return impl_->running; }
 

@@ -1,6 +1,7 @@
 #include "platform/desktop/x11_stack_keeper.h"
 
-#include <QAbstractNativeEventFilter>
+#include "platform/desktop/x11_installed_filter.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <cstdlib>
@@ -45,7 +46,6 @@ struct StackKeeper::Impl : QAbstractNativeEventFilter {
   std::uint32_t idBase = 0, idMask = 0;  // the ids of windows our connection made
   xcb_atom_t activeWindow = 0, state = 0, fullscreen = 0, supportingCheck = 0;
   xcb_window_t watchedActive = 0;  // whose state changes we are told of
-  bool filtering = false;
 
   bool Ours(xcb_window_t w) const { return (w & ~idMask) == idBase; }
 
@@ -157,6 +157,8 @@ struct StackKeeper::Impl : QAbstractNativeEventFilter {
     xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
     xcb_flush(c);
   }
+
+  InstalledFilter installed;  // last: removed first
 };
 
 StackKeeper::StackKeeper(std::uintptr_t window) : impl_(std::make_unique<Impl>()) {
@@ -176,14 +178,10 @@ StackKeeper::StackKeeper(std::uintptr_t window) : impl_(std::make_unique<Impl>()
   s.fullscreen = InternAtom(s.c, "_NET_WM_STATE_FULLSCREEN");
   AddEventMask(s.c, s.root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE);
   xcb_flush(s.c);
-  QCoreApplication::instance()->installNativeEventFilter(&s);
-  s.filtering = true;
+  s.installed.Install(&s);
 }
 
-StackKeeper::~StackKeeper() {
-  if (impl_->filtering && QCoreApplication::instance())
-    QCoreApplication::instance()->removeNativeEventFilter(impl_.get());
-}
+StackKeeper::~StackKeeper() = default;
 
 void StackKeeper::Restack() { impl_->Restack(); }
 

@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -112,6 +113,19 @@ std::optional<DesktopEntry> ParseDesktopEntry(std::string_view text, const std::
     for (gsize i = 0; i < count; ++i)
       if (actions[i][0] != '\0') entry.Actions.emplace_back(actions[i]);
     g_strfreev(actions);
+  }
+  for (const std::string& id : entry.Actions) {
+    if (entry.ActionGroups.size() >= kMaxDesktopActions) break;
+    if (std::any_of(entry.ActionGroups.begin(), entry.ActionGroups.end(), [&id](const DesktopAction& a) { return a.Id == id; }))
+      continue;
+    const std::string group = "Desktop Action " + id;
+    DesktopAction action;
+    action.Id = id;
+    action.Name = Taken(g_key_file_get_locale_string(file.get(), group.c_str(), "Name", locale.c_str(), nullptr));
+    auto args = ExecCommandLine(Taken(g_key_file_get_string(file.get(), group.c_str(), "Exec", nullptr)));
+    if (action.Name.empty() || !args) continue;
+    action.ExecArgs = std::move(*args);
+    entry.ActionGroups.push_back(std::move(action));
   }
   return entry;
 }

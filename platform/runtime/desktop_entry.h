@@ -11,6 +11,15 @@
 
 namespace platform {
 
+// One of an entry's actions ([Desktop Action ID]): another way to start the application.
+struct DesktopAction {
+  std::string Id;
+  std::string Name;  // localised as the entry's Name
+  // What its Exec starts, as DesktopEntry::ExecArgs.
+  std::vector<std::string> ExecArgs;
+  friend bool operator==(const DesktopAction&, const DesktopAction&) = default;
+};
+
 struct DesktopEntry {
   std::string Type;  // "Application", "Link", "Directory", …
   std::string Name;  // the localized name, else the plain one
@@ -26,7 +35,12 @@ struct DesktopEntry {
   bool Hidden = false;
   bool AutostartEnabled = true;      // X-GNOME-Autostart-enabled
   std::vector<std::string> Actions;  // the names of the entry's actions
+  // The actions of Actions whose group exists with a Name and an Exec that starts something,
+  // in that order, each once, at most kMaxDesktopActions.
+  std::vector<DesktopAction> ActionGroups;
 };
+
+constexpr std::size_t kMaxDesktopActions = 32;
 
 // The largest entry read; real ones are a few kilobytes.
 constexpr std::size_t kMaxDesktopEntryBytes = 1 << 20;

@@ -26,4 +26,28 @@ void WatchManagedWindows(HWND wnd, UINT msg) {
   };
 }
 
+void WatchManagedWindowStates(const std::vector<std::uint64_t>& ids) {
+  if (WindowSystem::Exists()) WindowSystem::Current().desktop().WatchManagedWindowStates(ids);
+}
+
+bool ActivateManagedWindow(std::uint64_t id, std::uint32_t time) {
+  return WindowSystem::Exists() && WindowSystem::Current().desktop().ActivateManagedWindow(id, time);
+}
+
+bool MinimizeManagedWindow(std::uint64_t id) {
+  return WindowSystem::Exists() && WindowSystem::Current().desktop().MinimizeManagedWindow(id);
+}
+
+bool CloseManagedWindow(std::uint64_t id, std::uint32_t time) {
+  return WindowSystem::Exists() && WindowSystem::Current().desktop().CloseManagedWindow(id, time);
+}
+
+std::uint32_t LastUserActionTime() {
+  return WindowSystem::Exists() ? WindowSystem::Current().desktop().LastUserActionTime() : 0;
+}
+
+void NoteUserActionTime(std::uint32_t time) {
+  if (time != 0 && WindowSystem::Exists()) WindowSystem::Current().desktop().NoteUserActionTime(time);
+}
+
 }  // namespace platform

@@ -70,6 +70,10 @@ inline constexpr UINT WM_MBUTTONDOWN = 0x0207;
 inline constexpr UINT WM_MBUTTONUP = 0x0208;
 inline constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
 inline constexpr UINT WM_MOUSELAST = 0x0209;
+// A turn of the wheel: WParam's low word the MK_* flags, its high word the signed distance
+// (WHEEL_DELTA a notch, positive away from the user); LParam the client point.
+inline constexpr UINT WM_MOUSEWHEEL = 0x020A;
+inline constexpr int WHEEL_DELTA = 120;
 // The pointer left the window for a place the window system cannot tell (not for a grab,
 // nor for somewhere whose position it reports): nothing of the window is under it.
 inline constexpr UINT WM_MOUSELEAVE = 0x02A3;

@@ -1,5 +1,8 @@
 #include "platform/windows/mouse_input.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "platform/windows/window_system.h"
 
 namespace platform {
@@ -7,6 +10,7 @@ namespace platform {
 UINT MouseMessageNumber(MouseAction action, MouseButton button) {
   if (action == MouseAction::Move) return WM_MOUSEMOVE;
   if (action == MouseAction::Leave) return WM_MOUSELEAVE;
+  if (action == MouseAction::Wheel) return WM_MOUSEWHEEL;
   UINT down = 0;
   switch (button) {
     case MouseButton::Left: down = WM_LBUTTONDOWN; break;
@@ -20,7 +24,8 @@ UINT MouseMessageNumber(MouseAction action, MouseButton button) {
     case MouseAction::Release: return down + 1;
     case MouseAction::DoubleClick: return down + 2;
     case MouseAction::Move:
-    case MouseAction::Leave: break;
+    case MouseAction::Leave:
+    case MouseAction::Wheel: break;
   }
   return 0;
 }
@@ -32,6 +37,12 @@ bool PostMouseInput(HWND wnd, const MouseInput& input) {
   if (!IsWindowEnabled(wnd)) return false;
   if (msg == WM_MOUSELEAVE) return PostMessage(wnd, msg, 0, 0);
   const LPARAM point = MakeLParam(input.Client.X, input.Client.Y);
+  if (msg == WM_MOUSEWHEEL) {
+    if (input.WheelDelta == 0) return false;
+    const int delta = std::clamp(input.WheelDelta, -32768, 32767);
+    const WPARAM keys = (input.Keys & 0xFFFF) | (static_cast<WPARAM>(static_cast<std::uint16_t>(delta)) << 16);
+    return PostMessage(wnd, msg, keys, point);
+  }
   if (msg != WM_MOUSEMOVE) return PostMessage(wnd, msg, input.Keys, point);
   auto& ws = WindowSystem::Current();
   if (!ws.procs().Contains(wnd)) return false;

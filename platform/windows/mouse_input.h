@@ -6,7 +6,8 @@
 namespace platform {
 
 // Leave: the pointer went off the window (WM_MOUSELEAVE); button and point play no part.
-enum class MouseAction { Move, Press, Release, DoubleClick, Leave };
+// Wheel: a turn of the wheel by WheelDelta; the button plays no part.
+enum class MouseAction { Move, Press, Release, DoubleClick, Leave, Wheel };
 enum class MouseButton { None, Left, Right, Middle };
 
 struct MouseInput {
@@ -14,9 +15,10 @@ struct MouseInput {
   MouseButton Button = MouseButton::None;
   TPoint Client;     // client coordinates of the window that takes the input
   WPARAM Keys = 0;   // MK_* flags: the buttons held after the event, shift and control
+  int WheelDelta = 0;  // Wheel: WHEEL_DELTA a notch, positive away from the user
 };
 
-// WM_MOUSEMOVE for moves, the button's DOWN/UP/DBLCLK number otherwise; 0 when a button
+// WM_MOUSEMOVE for moves, WM_MOUSEWHEEL for the wheel, the button's DOWN/UP/DBLCLK number otherwise; 0 when a button
 // action names no button.
 UINT MouseMessageNumber(MouseAction action, MouseButton button);
 // Posts the record (client point in LParam's two 16-bit words, flags in WParam); a move

@@ -12,7 +12,8 @@
 #               was announced (a startup id with the click's time in its environment)
 #   frame       the manager draws no frame round the dock (no frame extents, its place kept)
 #   keyboard    the menu and the dialog "Viewer" still take the keyboard: Escape closes the
-#               menu, Down and Enter choose "Option...", Escape closes the dialog
+#               menu, Down and Enter choose "Option..." (the dock's own menu, off the
+#               buttons), Escape closes the dialog
 #   fullscreen  a fullscreen window covers the strip
 #   space       the work area starts after the strip and a maximised window lies beside it
 #               (not for managers that keep no work area)
@@ -265,6 +266,8 @@ check_keyboard() {
   xdotool mousemove 5 "$row1"
   xdotool mousemove 40 "$row1"
   poll 5000 opened || { miss "the dock did not open under the pointer"; return 1; }
+  # On the bar beside the buttons: the dock's own menu, whose first entry is "Option...".
+  xdotool mousemove 8 "$row1"
   before_menu=$(dock_windows)
   xdotool click 3
   poll 5000 menu_open || { miss "a right click opened no menu"; return 1; }

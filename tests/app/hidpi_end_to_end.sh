@@ -162,6 +162,8 @@ sleep 1  # a second start would come within it
 [ "$(wc -l <"$xs_work/launched")" -eq 1 ] || xs_fail "the click opened the command $(wc -l <"$xs_work/launched") times"
 
 # --- the menu, and the settings editor at the screen's scale ---
+# On the bar beside the buttons: the dock's own menu, whose first entry is "Option...".
+xdotool mousemove "$(d 8)" "$(d "$(row_of 0)")"
 windows() { xdotool search --all --onlyvisible --pid "$xs_dock_pid" 2>/dev/null | wc -l; }
 before=$(windows)
 xdotool click 3

@@ -57,7 +57,13 @@ class RunningIndicatorsTest : public LauncherFixture {
 };
 
 TManagedWindow Win(std::uint64_t id, const std::string& instance, int pid = 0, int group = 0, bool skip = false) {
-  return TManagedWindow{id, instance, instance, "", pid, group, skip};
+  TManagedWindow w;
+  w.Id = id;
+  w.Instance = w.Class = instance;
+  w.Pid = pid;
+  w.ProcessGroup = group;
+  w.SkipTaskbar = skip;
+  return w;
 }
 
 TEST_F(RunningIndicatorsTest, MarksFollowTheWindowManagersList) {
@@ -164,9 +170,10 @@ TEST_F(RunningIndicatorsTest, TheBlinkEndsAfterTenSecondsWithoutAWindow) {
   const int off = MarkLight(f, 1);
   SetWindows(std::vector<TManagedWindow>{Win(9, "viewer")});
   const auto timers = desktop_->Timers().size();
-  // A second copy of a running program: the existing window does not answer the click.
+  // A second copy of a running program (a middle click): the existing window does not
+  // answer it.
   const auto clicked = desktop_->Now();
-  Click(OnButton(1), MouseButton::Left);
+  Click(OnButton(1), MouseButton::Middle);
   EXPECT_TRUE(indicators_->Blinking(1));
   const auto until = [&](milliseconds after) {
     while (desktop_->Now() < clicked + after) {
@@ -192,7 +199,7 @@ TEST_F(RunningIndicatorsTest, TheBlinkEndsAfterTenSecondsWithoutAWindow) {
 }
 
 // The marks lie over the bar and take no mouse: over a mark the panel is hovered as before,
-// the buttons zoom and a click still opens the button's command.
+// the buttons zoom and a click still reaches the button.
 TEST_F(RunningIndicatorsTest, MarksLeaveHoverAndClicksAlone) {
   TForm1* f = StartWithCommands();
   SetWindows(std::vector<TManagedWindow>{Win(1, "editor"), Win(2, "viewer")});
@@ -203,7 +210,8 @@ TEST_F(RunningIndicatorsTest, MarksLeaveHoverAndClicksAlone) {
   Move(OnButton(0));
   EXPECT_EQ(f->LayerForm1->CurrentControl(), Button(f, 0));
   Click(OnButton(0), MouseButton::Left);
-  EXPECT_EQ(desktop_->Spawns().size(), 1u);
+  ASSERT_EQ(desktop_->WindowRequests().size(), 1u);
+  EXPECT_EQ(desktop_->WindowRequests()[0].Id, 1u);
   End();
 }
 

@@ -32,7 +32,15 @@ TButtonIdentity Started(std::vector<int> groups, TButtonIdentity b = {}) {
 }
 TManagedWindow Window(std::string instance, std::string wmClass, std::string applicationId = "", int pid = 0,
                       int group = 0, bool skip = false) {
-  return TManagedWindow{7, std::move(instance), std::move(wmClass), std::move(applicationId), pid, group, skip};
+  TManagedWindow w;
+  w.Id = 7;
+  w.Instance = std::move(instance);
+  w.Class = std::move(wmClass);
+  w.ApplicationId = std::move(applicationId);
+  w.Pid = pid;
+  w.ProcessGroup = group;
+  w.SkipTaskbar = skip;
+  return w;
 }
 
 // Each case: the buttons in order, one window, and which button it counts for (-1: none)

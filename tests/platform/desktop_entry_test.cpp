@@ -126,6 +126,32 @@ TEST(DesktopEntry, RepeatedGroupsAndKeysAndTheExecProgram) {
   EXPECT_EQ(keys->Actions, (std::vector<std::string>{"new", "private"}));
 }
 
+// An entry's actions as the menu offers them: those listed with a group, a name and an Exec
+// that starts something, in the listed order, once each; names in the user's language.
+TEST(DesktopEntry, ActionGroups) {
+  const auto entry = ParseDesktopEntry(
+      "[Desktop Entry]\nType=Application\nExec=notes\nActions=private;compose;unnamed;broken;missing;compose;;\n"
+      "[Desktop Action compose]\nName=Compose\nName[de]=Verfassen\nExec=notes --compose %U\n"
+      "[Desktop Action private]\nName=Private\nExec=env A=1 notes --private\n"
+      "[Desktop Action unnamed]\nExec=notes --unnamed\n"
+      "[Desktop Action broken]\nName=Broken\nExec=notes \"--unclosed\n"
+      "[Desktop Action unlisted]\nName=Unlisted\nExec=notes\n",
+      "de_DE.UTF-8");
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->ActionGroups, (std::vector<DesktopAction>{{"private", "Private", {"env", "A=1", "notes", "--private"}},
+                                                             {"compose", "Verfassen", {"notes", "--compose"}}}));
+
+  std::string many = "[Desktop Entry]\nType=Application\nActions=";
+  std::string groups;
+  for (int k = 0; k < 40; ++k) {
+    many += "a" + std::to_string(k) + ";";
+    groups += "[Desktop Action a" + std::to_string(k) + "]\nName=A\nExec=x\n";
+  }
+  const auto bounded = ParseDesktopEntry(many + "\n" + groups, "");
+  ASSERT_TRUE(bounded);
+  EXPECT_EQ(bounded->ActionGroups.size(), kMaxDesktopActions);
+}
+
 // Only a regular file of a bounded size is read: not a pipe (that would block), not a sparse
 // file of a gigabyte or a link to an endless device (that would fill the memory).
 TEST(DesktopEntry, OnlyBoundedRegularFilesAreRead) {
