@@ -174,10 +174,16 @@ still() {
   done
   failures+=("the left of the screen was still changing after 10 s")
 }
+narrow() { seen="window $(window_width) pixels wide"; [ "$(window_width)" = "$strip_width" ]; }
 note_collapsed() {
-  xs_wait_idle 20000
+  if [ -z "$strip_width" ]; then
+    xs_wait_idle 20000
+    strip_width=$(window_width)
+  else
+    poll 10000 narrow || failures+=("the dock did not go back to its strip alone ($seen, $strip_width at the start)")
+  fi
   still
-  below_pixel=$(pixel "$panel_x" "$panel_y") strip_width=$(window_width)
+  below_pixel=$(pixel "$panel_x" "$panel_y")
 }
 # The collapse has begun once button 0 zooms back or the panel fades.
 begun() {
