@@ -76,8 +76,10 @@ if [ "$compositor" = weston-headless ]; then
 fi
 
 # --- the mouse through the seat ---------------------------------------------------------
-# Under these XWayland sends the dock's window no leave when the pointer goes quickly onto
-# something that is no X window: the dock cannot tell, and stays open (see the README).
+# Under these (nested, driven through XTest) XWayland's motion comes from its absolute
+# pointer device, not its relative one, and then it sends the dock's window no leave when the
+# pointer goes quickly onto something that is no X window: the dock cannot tell, and stays
+# open (see the README).
 quick_exit_unseen=""
 case $compositor in mutter|kwin) quick_exit_unseen=1 ;; esac
 outer() { env -u XAUTHORITY DISPLAY="$nc_outer" xdotool "$@"; }
