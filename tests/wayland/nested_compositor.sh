@@ -102,24 +102,29 @@ nc_start_mutter() {
   nc_version="mutter $(mutter --version | grep -o '[0-9.]*$' | head -n1)"
 }
 
-# sway refuses to run as root: it runs as nobody, in a folder of nobody's, and lets root's
-# X clients (the dock, the tools) into its XWayland, which admits only its own user.
+# sway refuses to run as root: run by root, it runs as nobody, in a folder of nobody's, and
+# lets root's X clients (the dock, the tools) into its XWayland, which admits only its own
+# user.
 nc_start_sway() {
   nc_need sway setpriv xhost
+  local as=()
   local home="$xs_work/sway"
   chmod 711 "$xs_work"
   mkdir -p "$home/runtime"
   chmod 700 "$home/runtime"
   nc_runtime="$home/runtime"
-  nc_session_program "$home" "xhost +SI:localuser:root >'$home/xhost.log' 2>&1"
+  nc_session_program "$home" "xhost +SI:localuser:$(id -un) >'$home/xhost.log' 2>&1"
   cat >"$home/config" <<EOF
 xwayland force
 output X11-1 mode 1920x1080 position 0 0 scale 1
 default_border none
 exec $home/session.sh
 EOF
-  chown -R nobody "$home"
-  setsid setpriv --reuid=nobody --regid=nogroup --clear-groups env -i PATH="$PATH" HOME="$home" \
+  if [ "$(id -u)" -eq 0 ]; then
+    chown -R nobody "$home"
+    as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  fi
+  setsid "${as[@]}" env -i PATH="$PATH" HOME="$home" \
     XDG_RUNTIME_DIR="$home/runtime" WLR_BACKENDS=x11 WLR_RENDERER=pixman WLR_X11_OUTPUTS=1 DISPLAY="$nc_outer" \
     sway -c "$home/config" </dev/null >"$xs_work/compositor.log" 2>&1 &
   nc_pid=$!
