@@ -140,7 +140,24 @@ nc_start_kwin() {
   mkdir -p "$xs_work/kwin-bin"
   cp "$(command -v kwin_wayland)" "$xs_work/kwin-bin/kwin_wayland"
   nc_session_program "$xs_work" ""
-  DISPLAY=$nc_outer setsid dbus-run-session -- "$xs_work/kwin-bin/kwin_wayland" --x11-display "$nc_outer" \
+  # A window rule of kwin's own settings: weston's event demo (the native window the tests
+  # put below the dock) covers the output, as a maximised window would.
+  mkdir -p "$xs_work/kwin-config"
+  cat >"$xs_work/kwin-config/kwinrulesrc" <<EOF
+[General]
+count=1
+rules=1
+
+[1]
+Description=below the dock
+wmclass=weston-eventdemo
+wmclassmatch=2
+position=0,0
+positionrule=2
+size=1920,1080
+sizerule=2
+EOF
+  DISPLAY=$nc_outer XDG_CONFIG_HOME="$xs_work/kwin-config" setsid dbus-run-session -- "$xs_work/kwin-bin/kwin_wayland" --x11-display "$nc_outer" \
     --socket dock-wayland --xwayland --no-lockscreen --no-global-shortcuts --no-kactivities \
     --width 1920 --height 1080 "$xs_work/session.sh" </dev/null >"$xs_work/compositor.log" 2>&1 &
   nc_pid=$!

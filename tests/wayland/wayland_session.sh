@@ -21,8 +21,7 @@
 #   dock's window as XWayland holds it.
 #   Under mutter and kwin XWayland tells the dock nothing when the pointer goes quickly onto
 #   something that is no X window: those steps are expected failures (an unexpected pass
-#   fails), followed by the pointer onto an X window, which ends them. Under kwin the steps
-#   over a native window are not made (none of the tests' native clients shows there).
+#   fails), followed by the pointer onto an X window, which ends them.
 # WAYLAND_SESSION_SHOTS=FOLDER keeps a screenshot of the collapsed and of the open dock.
 # The compositors and XWayland come with the tests' packages: one that cannot run is a
 # failure too (1), with the reason and its log.
@@ -34,7 +33,7 @@ here=$(dirname "${BASH_SOURCE[0]}")
 . "$here/../app/x_session.sh"
 . "$here/nested_compositor.sh"
 xs_begin "wayland-$compositor"
-for tool in xdpyinfo xwininfo convert foot xev; do
+for tool in xdpyinfo xwininfo convert foot weston-eventdemo stdbuf xev xterm; do
   command -v "$tool" >/dev/null || { echo "$xs_label: missing $tool (scripts/packages.sh installs it)"; exit 1; }
 done
 wl_cleanup() {
@@ -307,18 +306,25 @@ if open_and_zoom "$row" "over a focused X window"; then
 fi
 { kill -9 "$xev_pid"; wait "$xev_pid"; } 2>/dev/null || true
 
-# A native Wayland terminal, maximised, below the dock; it writes what its mouse reporting
-# sends for a click. On kwin's nested output no native client of the tests' packages shows
-# (foot ends with a floating-point exception, weston's demos draw nothing): there these
-# checks are not made, and the run says so.
+# A native Wayland window below the dock, covering the output, that tells the clicks it
+# gets: a maximised terminal writing what its mouse reporting sends, or under kwin (on whose
+# nested output the terminal ends with a floating-point exception) weston's event demo,
+# which a window rule of kwin's places over the output.
 native_checks() {
   : >"$xs_work/clicks"
-  nc_native foot --maximized \
-    sh -c "stty raw -echo; printf '\\033[?1000h'; echo ready >'$xs_work/below-ready'; exec dd bs=1 of='$xs_work/clicks' 2>/dev/null" \
-    </dev/null >"$xs_work/below.log" 2>&1 &
+  if [ "$compositor" = kwin ]; then
+    nc_native stdbuf -oL weston-eventdemo --log-button --log-redraw \
+      </dev/null >"$xs_work/clicks" 2>"$xs_work/below.log" &
+    below_ready() { grep -q '^redraw' "$xs_work/clicks"; }
+    clicked() { seen="$(grep -c 'state: pressed' "$xs_work/clicks") presses"; grep -q 'state: pressed' "$xs_work/clicks"; }
+  else
+    nc_native foot --maximized \
+      sh -c "stty raw -echo; printf '\\033[?1000h'; echo ready >'$xs_work/below-ready'; exec dd bs=1 of='$xs_work/clicks' 2>/dev/null" \
+      </dev/null >"$xs_work/below.log" 2>&1 &
+    below_ready() { [ -s "$xs_work/below-ready" ]; }
+    clicked() { seen="$(wc -c <"$xs_work/clicks") bytes of mouse reports"; [ -s "$xs_work/clicks" ]; }
+  fi
   xs_track $!
-  below_ready() { [ -s "$xs_work/below-ready" ]; }
-  clicked() { seen="$(wc -c <"$xs_work/clicks") bytes of mouse reports"; [ -s "$xs_work/clicks" ]; }
   if ! poll 10000 below_ready; then
     failures+=("the Wayland window below the dock did not start: $(tail -3 "$xs_work/below.log")")
     return
@@ -339,12 +345,9 @@ native_checks() {
   slow_exit "$row" "a slow exit onto a Wayland window"
   quick_exit "$((row + 5))" "a quick exit onto a Wayland window"
 }
-if [ "$compositor" = kwin ]; then
-  echo "$xs_label: NOT MADE under kwin: the checks over a native Wayland window (no native client of the tests' packages shows on its nested output)"
-else
-  native_checks
-fi
+native_checks
 if [ -n "${WAYLAND_SESSION_SHOTS:-}" ]; then
+  still
   shot "$WAYLAND_SESSION_SHOTS/$compositor-collapsed.png"
   open_and_zoom "$row" "for the picture" && shot "$WAYLAND_SESSION_SHOTS/$compositor-open.png"
 fi
