@@ -97,19 +97,20 @@ move() { px=$1 py=$2; motion "$px" "$py"; }
 nudge() { if [ "$cx" -eq "$px" ]; then motion $((px + 1)) "$py"; else motion "$px" "$py"; fi; }
 shot() { env -u XAUTHORITY DISPLAY="$nc_outer" import -window root "$@" 2>/dev/null; }
 # What the compositor draws, on the outer display: "r g b" at a point.
-pixel() { shot -crop "1x1+$1+$2" +repage txt:- | sed -n 's/.*srgb(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2 \3/p'; }
+# (8 bits a channel; ImageMagick names some colours instead of writing srgb(...).)
+pixel() { shot -crop "1x1+$1+$2" +repage -depth 8 txt:- | sed -n 's/^0,0: *(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2 \3/p'; }
 # The panel's place: brown while open, whatever lies below while collapsed.
 panel_x=$((X + 40)) panel_y=$((Y + 326))
 wide() { local r g b; read -r r g b < <(pixel "$panel_x" "$panel_y"); seen="panel pixel $r,$g,$b"; [ $((r - g)) -gt 25 ]; }
 collapsed() { ! wide; }
 # Button 0's picture (green) across its row: 70 pixels at rest, 100 at its largest zoom.
-green_width() { shot -crop "353x1+$X+$row" +repage txt:- | grep -c '(0,160,0)'; }
+green_width() { shot -crop "353x1+$X+$row" +repage -depth 8 txt:- | grep -c '(0,160,0)'; }
 # The same row in the dock's window as XWayland holds it. weston 10 on the X11 backend was
 # seen to leave the last step or two of a zoom undrawn (92 of 100 pixels for good, while
 # XWayland's window had all 100): the zoom is judged on XWayland's side, the compositor's
 # drawing is reported beside it.
 window_green_width() {
-  import -window "$xs_dock_window" -crop "353x1+0+$((row - Y))" +repage txt:- 2>/dev/null | grep -c '(0,160,0)'
+  import -window "$xs_dock_window" -crop "353x1+0+$((row - Y))" +repage -depth 8 txt:- 2>/dev/null | grep -c '(0,160,0)'
 }
 zoomed() {
   local w
@@ -185,6 +186,7 @@ note_collapsed() {
   fi
   still
   below_pixel=$(pixel "$panel_x" "$panel_y")
+  [ -n "$below_pixel" ] || failures+=("the screen could not be read at the panel's place")
 }
 # The collapse has begun once button 0 zooms back or the panel fades.
 begun() {
@@ -210,9 +212,10 @@ expect_collapse() {
     return 1
   fi
   begun_ms=$took
-  poll 2500 strip_alone
+  local alone=0
+  poll $((2500 - ($(xs_now_ms) - t0))) strip_alone && alone=1
   took=$(($(xs_now_ms) - t0))
-  if strip_alone; then
+  if [ "$alone" = 1 ]; then
     echo "$xs_label: $label: the collapse began within ${begun_ms} ms, the strip alone after ${took} ms"
   else
     failures+=("$label: the collapse began within ${begun_ms} ms, but ${took} ms after the exit the strip was not alone ($seen)")
