@@ -19,6 +19,7 @@ nc_wayland=""
 nc_version=""
 nc_name=""
 nc_session=""
+nc_session_pid=""
 
 nc_cannot_run() {
   echo "$xs_label: $*"
@@ -35,13 +36,13 @@ nc_need() {
 }
 
 # A program the compositor starts with its session, DIR/session.sh: it writes XWayland's
-# DISPLAY and XAUTHORITY (which only the compositor knows) to DIR/session.env, runs EXTRA
-# and stays.
+# DISPLAY and XAUTHORITY (which only the compositor knows) and its own id to
+# DIR/session.env, runs EXTRA and stays (mutter ends with it) until nc_stop ends it.
 nc_session_program() {
   nc_session=$1
   cat >"$nc_session/session.sh" <<EOF
 #!/bin/sh
-printf 'DISPLAY=%s\nXAUTHORITY=%s\nWAYLAND_DISPLAY=%s\n' "\$DISPLAY" "\$XAUTHORITY" "\$WAYLAND_DISPLAY" >"$nc_session/session.tmp"
+printf 'DISPLAY=%s\nXAUTHORITY=%s\nWAYLAND_DISPLAY=%s\nPID=%s\n' "\$DISPLAY" "\$XAUTHORITY" "\$WAYLAND_DISPLAY" "\$\$" >"$nc_session/session.tmp"
 $2
 mv "$nc_session/session.tmp" "$nc_session/session.env"
 exec sleep 1000000
@@ -65,6 +66,8 @@ nc_wait_session() {
   if [ -n "$value" ]; then export XAUTHORITY=$value; else unset XAUTHORITY; fi
   value=$(sed -n 's/^WAYLAND_DISPLAY=//p' "$nc_session/session.env")
   [ -n "$value" ] && nc_wayland="$nc_runtime/$value"
+  # The compositor starts it in a session of its own: it is ended by its id.
+  nc_session_pid=$(sed -n 's/^PID=//p' "$nc_session/session.env")
 }
 
 nc_start_weston() {
@@ -194,6 +197,8 @@ nc_native() {
 }
 
 nc_stop() {
+  [ -z "$nc_session_pid" ] || kill "$nc_session_pid" 2>/dev/null
+  nc_session_pid=""
   [ -n "$nc_pid" ] || return 0
   kill -- -"$nc_pid" 2>/dev/null
   wait "$nc_pid" 2>/dev/null
