@@ -17,7 +17,9 @@ DOCK_PACKAGES=(
 )
 # scripts/test and scripts/soak: GoogleTest; an X server, a compositor and the X tools the
 # display tests drive (xrandr changes its monitors, xsetroot colours the root under the dock;
-# weston, XWayland and a native Wayland terminal (foot) for the Wayland session); the font the text tests draw with; openssl
+# the Wayland compositors the session tests nest (weston, mutter, sway, kwin_wayland), XWayland,
+# a private session bus for mutter and kwin, and a native Wayland terminal (foot)); the font
+# the text tests draw with; openssl
 # makes the reproducible random bytes of the hostile settings files; the desktop entry's
 # checker judges the autostart entry the dock writes; the window managers the dock is tried
 # under, the tool that switches their workspaces and the programs its buttons start there;
@@ -25,7 +27,7 @@ DOCK_PACKAGES=(
 DOCK_TEST_PACKAGES=(
   libgtest-dev
   xvfb xcompmgr xdotool x11-utils x11-xserver-utils xclip imagemagick fonts-dejavu-core trayer
-  weston xwayland foot openssl desktop-file-utils
+  weston mutter sway kwin-wayland dbus-daemon xwayland foot openssl desktop-file-utils
   openbox metacity i3-wm kwin-x11 wmctrl xterm x11-apps
   dbus dbus-daemon libglib2.0-bin
 )
