@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/outside_requests.h"
+#include "app/running_indicators.h"
 #include "imaging/bitmaps32_list.h"
 #include "layers/image_layer_control.h"
 #include "layers/layer_form.h"
@@ -201,7 +202,8 @@ TEST_F(OutsideRequestsTest, EntryMarksAreDrawnOnTheirButtonAndGoWithTheirSender)
   EXPECT_EQ(Picture(f, 1), plain);
   EXPECT_EQ(Frame(f), plainFrame) << "the marks stayed on the screen";
 
-  // A request for attention is kept for the button and draws nothing on its picture.
+  // A request for attention pulses the button's mark and draws nothing on its picture; it
+  // ends when the sender takes it back, or leaves.
   platform::LauncherEntryUpdate urgent;
   urgent.Sender = u.Sender;
   urgent.Application = u.Application;
@@ -209,10 +211,18 @@ TEST_F(OutsideRequestsTest, EntryMarksAreDrawnOnTheirButtonAndGoWithTheirSender)
   SendEntry(urgent);
   EXPECT_TRUE(f->FRequests->Marks(1).Urgent);
   EXPECT_FALSE(f->FRequests->Marks(0).Urgent);
+  ASSERT_NE(f->FIndicators, nullptr);
+  EXPECT_TRUE(f->FIndicators->Pulsing(1));
+  EXPECT_FALSE(f->FIndicators->Pulsing(0));
   EXPECT_EQ(Picture(f, 1), plain);
   urgent.Urgent = false;
   SendEntry(urgent);
   EXPECT_FALSE(f->FRequests->Marks(1).Urgent);
+  EXPECT_FALSE(f->FIndicators->Pulsing(1));
+  urgent.Urgent = true;
+  SendEntry(urgent);
+  SendGone(u.Sender);
+  EXPECT_FALSE(f->FIndicators->Pulsing(1)) << "the mark pulses for a sender that left";
 
   // Shown again, then the sender leaves: another sender's leaving changes nothing.
   SendEntry(u);

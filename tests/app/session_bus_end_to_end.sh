@@ -5,7 +5,8 @@
 #              dock, --activate 2 starts button 2's program, --launch 2 a second copy; the
 #              bus's Show opens the panel, which closes again by itself
 #   keys       under openbox, Super+1 starts button 1's program, Super+Shift+1 another, each
-#              taking the focus from another program's window; a key another client holds
+#              taking the focus from another program's window; with them open Super+1 and
+#              --activate 1 bring the last used forward; a key another client holds
 #              (Super+3) is told once on standard error and the others work, NumLock on or
 #              off; with Keys=0 a key starts nothing
 #   badges-1x, badges-2x
@@ -174,6 +175,27 @@ keys)
   xdotool key super+shift+1
   expect_windows 0 2
   expect_focus prog0 "$first"
+  # With its windows open, Super+1 and --activate 1 bring the last used forward and start
+  # nothing.
+  second=$(xdotool getactivewindow)
+  expect_active() {
+    local started
+    started=$(xs_now_ms)
+    until [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; do
+      [ $(($(xs_now_ms) - started)) -lt 10000 ] || xs_fail "$2: the focus is on $(active_class), not on prog0's last window"
+      sleep 0.1
+    done
+  }
+  xdotool windowactivate --sync "$other" 2>/dev/null || true
+  expect_focus other
+  xdotool key super+1
+  expect_active "$second" "Super+1"
+  xdotool windowactivate --sync "$other" 2>/dev/null || true
+  expect_focus other
+  s=$(status_of --activate 1)
+  [ "$s" = 0 ] || xs_fail "--activate 1 with prog0 running: status $s ($(cat "$xs_work/call.err"))"
+  expect_active "$second" "--activate 1"
+  [ "$(windows 0)" -eq 2 ] || xs_fail "bringing prog0 forward started another: $(windows 0) windows"
   xdotool key super+6
   expect_windows 5 1
   # NumLock on: the keys still answer.
