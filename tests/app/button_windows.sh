@@ -57,22 +57,11 @@ printf '[button0]\nCommand=%s\nHint=Terminal\n' "$xs_folder/terminal.desktop" >"
 
 xs_start_x
 xsetroot -solid '#808080'
-mkdir -p "$xs_work/home"
 case "$manager" in
-  openbox) manager_cmd=(openbox --sm-disable) ;;
-  metacity) manager_cmd=(metacity --replace --composite) ;;
-  kwin_x11)
-    mkdir -p "$xs_work/home/.config"
-    printf '[Desktops]\nNumber=2\nRows=1\n' >"$xs_work/home/.config/kwinrc"
-    manager_cmd=(kwin_x11 --replace)
-    ;;
+  openbox | metacity | kwin_x11) ;;
   *) xs_fail "unknown manager $manager" ;;
 esac
-HOME="$xs_work/home" XDG_CONFIG_HOME="$xs_work/home/.config" "${manager_cmd[@]}" >"$xs_work/manager.log" 2>&1 </dev/null &
-xs_track $!
-wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-for _ in $(seq 200); do wm_up && break; sleep 0.1; done
-wm_up || xs_fail "$manager did not start under Xvfb"
+XS_KWIN_DESKTOPS=2 xs_start_manager "$manager" composite
 [ "$manager" != openbox ] || xs_start_compositor
 
 HOME="$xs_work/home" xs_start_dock

@@ -53,34 +53,7 @@ printf '[button0]\nCommand=%s\nHint=Eyes\n\n[button1]\nCommand=%s\nHint=Terminal
 
 xs_start_x
 xsetroot -solid '#808080'
-mkdir -p "$xs_work/home"
-case "$manager" in
-  openbox) manager_cmd=(openbox --sm-disable) ;;
-  metacity) manager_cmd=(metacity --replace ${compositor:+--composite}) ;;
-  i3)
-    # Four workspaces' worth of config: the defaults ask questions on a first start.
-    printf '# i3 config file (v4)\nfont pango:monospace 8\nfocus_follows_mouse yes\n' >"$xs_work/i3.conf"
-    manager_cmd=(i3 -c "$xs_work/i3.conf")
-    ;;
-  kwin_x11)
-    # Four virtual desktops (one by default), no welcome.
-    mkdir -p "$xs_work/home/.config"
-    printf '[Desktops]\nNumber=4\nRows=1\n' >"$xs_work/home/.config/kwinrc"
-    manager_cmd=(kwin_x11 --replace)
-    ;;
-  awesome) manager_cmd=(awesome) ;;
-  icewm) manager_cmd=(icewm) ;;
-  # A session bus of their own; no file-system daemon mounting itself in the runtime folder.
-  xfwm4) manager_cmd=(env GVFS_DISABLE_FUSE=1 dbus-run-session -- xfwm4 --replace ${compositor:+--compositor=on}) ;;
-  mutter) manager_cmd=(env GVFS_DISABLE_FUSE=1 dbus-run-session -- mutter --x11 --replace) ;;
-  *) xs_fail "unknown manager $manager" ;;
-esac
-HOME="$xs_work/home" XDG_CONFIG_HOME="$xs_work/home/.config" "${manager_cmd[@]}" >"$xs_work/manager.log" 2>&1 </dev/null &
-xs_track $!
-# The manager is up once its check window names itself.
-wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-for _ in $(seq 200); do wm_up && break; sleep 0.1; done
-wm_up || xs_fail "$manager did not start under Xvfb"
+xs_start_manager "$manager" ${compositor:+composite}
 # metacity, kwin, xfwm4 and mutter composite themselves; the others are given xcompmgr
 # when asked for.
 case "$manager" in

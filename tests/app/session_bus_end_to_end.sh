@@ -135,13 +135,7 @@ keys)
   config
   # A window manager that gives the focus by the time of the user's action (startup
   # notification), and another program's window that has it first.
-  mkdir -p "$xs_work/home/.config"
-  GVFS_DISABLE_FUSE=1 HOME="$xs_work/home" XDG_CONFIG_HOME="$xs_work/home/.config" openbox --sm-disable \
-    >"$xs_work/manager.log" 2>&1 </dev/null &
-  xs_track $!
-  wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-  for _ in $(seq 200); do wm_up && break; sleep 0.1; done
-  wm_up || xs_fail "openbox did not start"
+  xs_start_manager openbox
   "$test_window" other Other &
   xs_track $!
   other=$(timeout 10 xdotool search --sync --classname '^other$' 2>/dev/null | head -n1) || true

@@ -145,6 +145,46 @@ xs_start_compositor() {
   exit 1
 }
 
+# Starts a window manager on the display and waits until it names its check window; its
+# output goes to $xs_work/manager.log, its home is $xs_work/home.
+#   xs_start_manager NAME [composite]
+# NAME: openbox, metacity, i3, kwin_x11, awesome, icewm, xfwm4 or mutter; "composite" makes
+# metacity and xfwm4 composite (kwin and mutter always do; the others take xcompmgr from
+# xs_start_compositor). XS_KWIN_DESKTOPS: kwin's number of virtual desktops (4).
+xs_start_manager() {
+  local manager=$1 composite=${2:-} cmd
+  mkdir -p "$xs_work/home/.config"
+  case "$manager" in
+    openbox) cmd=(openbox --sm-disable) ;;
+    metacity) cmd=(metacity --replace ${composite:+--composite}) ;;
+    i3)
+      # A config of its own: the defaults ask questions on a first start.
+      printf '# i3 config file (v4)\nfont pango:monospace 8\nfocus_follows_mouse yes\n' >"$xs_work/i3.conf"
+      cmd=(i3 -c "$xs_work/i3.conf")
+      ;;
+    kwin_x11)
+      # Its virtual desktops, no welcome.
+      printf '[Desktops]\nNumber=%d\nRows=1\n' "${XS_KWIN_DESKTOPS:-4}" >"$xs_work/home/.config/kwinrc"
+      cmd=(kwin_x11 --replace)
+      ;;
+    awesome) cmd=(awesome) ;;
+    icewm) cmd=(icewm) ;;
+    # A session bus of their own; no file-system daemon mounting itself in the runtime folder.
+    xfwm4) cmd=(env GVFS_DISABLE_FUSE=1 dbus-run-session -- xfwm4 --replace ${composite:+--compositor=on}) ;;
+    mutter) cmd=(env GVFS_DISABLE_FUSE=1 dbus-run-session -- mutter --x11 --replace) ;;
+    *) xs_fail "unknown window manager $manager" ;;
+  esac
+  command -v "${cmd[0]}" >/dev/null || xs_fail "missing $manager (scripts/packages.sh installs it)"
+  HOME="$xs_work/home" XDG_CONFIG_HOME="$xs_work/home/.config" "${cmd[@]}" >"$xs_work/manager.log" 2>&1 </dev/null &
+  xs_track $!
+  local _
+  for _ in $(seq 200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  xs_fail "$manager did not start under Xvfb"
+}
+
 xs_start_dock() {
   LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb "$xs_folder/dock" >"$xs_work/dock.log" 2>"$xs_work/dock.err" </dev/null &
   xs_dock_pid=$!
