@@ -113,9 +113,14 @@ SessionSignals::SessionSignals(std::function<void()> onSignal) : impl_(std::make
 
 SessionSignals::~SessionSignals() {
   if (impl_->fds[1] < 0) return;
+  impl_->notifier.reset();
+  // Once the ending began, the handlers and their pipe stay while the process winds down: a
+  // signal of the same ending that comes late (the session's SIGHUP after its SIGTERM) would
+  // otherwise kill an orderly exit. Only an insisting sender still ends it at once. Nobody
+  // reads the pipe any more; it is non-blocking, so a handler's write never waits.
+  if (g_ending) return;
   for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &impl_->previous[i], nullptr);
   g_writeFd = -1;
-  impl_->notifier.reset();
   close(impl_->fds[0]);
   close(impl_->fds[1]);
 }

@@ -5,8 +5,12 @@
 //   open-report  a box of the standard error report is up when the ending begins, and the
 //                form's save fails
 //   spawn-env    starts a command that writes its environment to "<log>.env", then ends
+//   late-signal  once the ending is over and the application gone, a SIGHUP of the same
+//                ending reaches the process before it exits
+#include <csignal>
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -24,7 +28,8 @@ int main(int argc, char** argv) {
   const auto note = [&logFile](const std::string& line) { std::ofstream(logFile, std::ios::app) << line << "\n"; };
   const std::thread::id guiThread = std::this_thread::get_id();
 
-  TApplication application(CreateQtDesktop(argc, argv));
+  auto owned = std::make_unique<TApplication>(CreateQtDesktop(argc, argv));
+  TApplication& application = *owned;
   application.Title = "probe";
   TForm* form = application.CreateForm<TForm>();
   form->OnClose = TCloseEvent([&](TObject*, TCloseAction&) {
@@ -55,5 +60,10 @@ int main(int argc, char** argv) {
   application.Run();
   note("loop ended");
   DestroyWindow(starter);
+  if (mode == "late-signal") {
+    owned.reset();
+    raise(SIGHUP);
+    note("after a late signal");
+  }
   return 0;
 }

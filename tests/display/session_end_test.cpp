@@ -107,6 +107,18 @@ TEST(SessionEndTest, TerminationSignalsThatComeTogetherCloseTheMainFormOnceOnThe
   }
 }
 
+// The session sends its signals together, but one may come late: after the ending is over
+// and the desktop gone, it belongs to the same ending and does not kill the process.
+TEST(SessionEndTest, ASignalOfTheSameEndingAfterTheTeardownDoesNotKillTheProcess) {
+  ProbeProcess probe("late-signal");
+  ASSERT_TRUE(probe.Started());
+  ASSERT_TRUE(probe.WaitForLog("ready")) << probe.Stderr();
+  probe.Signal(SIGTERM);
+  const int status = probe.WaitForEnd(kEndBound);
+  EXPECT_TRUE(status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << Describe(status);
+  EXPECT_EQ(probe.Log(), "ready\nclose on the GUI thread\nloop ended\nafter a late signal\n") << probe.Stderr();
+}
+
 // A sender that insists ends a stuck ending at once: a termination signal after the grace
 // of two seconds, or the same signal for the third time.
 TEST(SessionEndTest, AnInsistingTerminationSignalEndsAStuckEndingAtOnce) {
