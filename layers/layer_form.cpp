@@ -192,6 +192,9 @@ void TCustomLayerForm::CheckScale() {
   const double scale = platform::WindowScale(HostHandle());
   if (scale == FScale) return;
   FScale = scale;
+  // The same pictures at the new scale take scale squared times the bytes.
+  FScaledPictures.SetBudget(
+      static_cast<std::size_t>(imaging::TScaledPictures::DefaultBudget * std::max(1.0, scale * scale)));
   if (FDisplayState == TDisplayState::Normal) SetClientSize(FClientSize);
   OnScaleChange(this);
   // Every picture is drawn anew at the new scale, from a clear one of the new size (a fade
