@@ -257,8 +257,8 @@ class TCustomLayerForm : public platform::TComponent {
   std::unique_ptr<TEffectList> FEffectList;
   imaging::TScaledPictures FScaledPictures;
   bool FActive = false;
-  // The premultiplied picture of the last present, kept for the next one.
-  platform::graphics::DeviceBitmap32 FPresentBitmap;
+  // The size of the last frame shown; none while the window shows no frame of ours.
+  platform::TPoint FPresentSize;
 };
 
 // The class placed on forms; it publishes the properties for the stored forms.
