@@ -14,7 +14,7 @@ namespace imaging {
 
 class TScaledPictures {
  public:
-  static constexpr std::size_t DefaultBudget = std::size_t{2} << 20;
+  static constexpr std::size_t DefaultBudget = std::size_t{1} << 20;
 
   explicit TScaledPictures(std::size_t BudgetBytes = DefaultBudget) : FBudget(BudgetBytes) {}
 
