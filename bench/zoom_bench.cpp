@@ -115,7 +115,12 @@ class OneStep {
     e.Animated = false;  // the step paints the target scale
     run_ = std::make_unique<layers::TEffectObject>(button);
   }
-  void Step() { button_->DoPaintEffect(run_.get()); }
+  // The form's store of scaled pictures emptied first: the step scales, as the first step
+  // at a size does.
+  void Step() {
+    button_->LayerForm()->ScaledPictures().Clear();
+    button_->DoPaintEffect(run_.get());
+  }
 
  private:
   layers::TStretchButtonLayerControl* button_;
@@ -142,7 +147,7 @@ void RegisterZoomRows() {
               RowKind::ZoomStep,
               "zoom step|ours",
               {},
-              {"ours: scale, clear, blend into the " + drawn + " picture; baselines: the scale only"},
+              {"ours: scale (nothing kept), clear, blend into the " + drawn + " picture; baselines: the scale only"},
               {}};
   for (NamedScaler& b : HighQualityBicubicBaselines()) {
     const std::string key = "zoom step|" + b.label;
@@ -163,6 +168,8 @@ void RegisterZoomRows() {
   AddMeasurement("zoom run|ours", [runner](benchmark::State& state) {
     Dock& d = dock;
     for (auto _ : state) {
+      // Every run scales its sizes anew, as the first run after a start does.
+      runner->LayerForm()->ScaledPictures().Clear();
       const float current = runner->Effect()->StretchNormal();
       runner->Effect()->SetStretchNormal(current == kRaised ? kRest : kRaised);
       d.Pump();
@@ -172,7 +179,7 @@ void RegisterZoomRows() {
           RowKind::ZoomRun,
           "zoom run|ours",
           {},
-          {std::to_string(frames) + " frames of 353x652 composed and presented; goal < 5000 us"},
+          {std::to_string(frames) + " frames of 353x652 composed and presented, every size scaled; goal < 5000 us"},
           {}});
 }
 

@@ -1,5 +1,7 @@
 #include "imaging/bitmap32.h"
 
+#include <atomic>
+
 #include "imaging/custom_log.h"
 #include "platform/components/class_info.h"
 #include "platform/runtime/errors.h"
@@ -17,7 +19,12 @@ const platform::ClassInfo& TBitmap32::StaticClass() {
   return info;
 }
 
-TBitmap32::TBitmap32() : FImage(std::make_unique<gfx::Image>()) {}
+TBitmap32::TBitmap32() : FImage(std::make_unique<gfx::Image>()) { Restamp(); }
+
+void TBitmap32::Restamp() {
+  static std::atomic<std::uint64_t> last{0};
+  FStamp = last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 TBitmap32::~TBitmap32() = default;
 
@@ -30,6 +37,7 @@ void TBitmap32::SetSize(int Width, int Height) {
 }
 
 void TBitmap32::Changed() {
+  Restamp();
   if (OnChange) OnChange();
 }
 

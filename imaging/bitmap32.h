@@ -33,8 +33,16 @@ class TBitmap32 : public platform::TPersistent {
   ~TBitmap32() override;
 
   // The pixels; an image object always exists, without pixels while the size is 0 x 0.
-  platform::graphics::Image& Image() { return *FImage; }
+  // Handing them out for writing counts as a change of the pixels (see Stamp).
+  platform::graphics::Image& Image() {
+    Restamp();
+    return *FImage;
+  }
   const platform::graphics::Image& Image() const { return *FImage; }
+  // A number no other state of any picture in this process has had: new at construction,
+  // at every change and whenever the pixels are handed out for writing. Equal stamps mean
+  // equal pixels, so what is made from a picture can be kept under its stamp.
+  std::uint64_t Stamp() const { return FStamp; }
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }
 
@@ -68,7 +76,10 @@ class TBitmap32 : public platform::TPersistent {
   TChangeEvent OnChange;
 
  private:
+  void Restamp();
+
   std::unique_ptr<platform::graphics::Image> FImage;
+  std::uint64_t FStamp = 0;
   int FWidth = 0;
   int FHeight = 0;
   double FDensity = 1.0;

@@ -78,6 +78,25 @@ bool Premultiply32(const TBitmap32& Source, gfx::DeviceBitmap32& Dest, const std
   });
 }
 
+bool Premultiply32(const TBitmap32& Source, std::uint8_t* Dest, std::size_t Stride,
+                   std::span<const platform::TRect> Rects) {
+  return Logged("Premultiply32 ", [&] {
+    const gfx::Image& image = Source.Image();
+    const platform::TRect whole{0, 0, image.Width(), image.Height()};
+    bool done = true;
+    for (const platform::TRect& rect : Rects) {
+      const platform::TRect r = platform::IntersectRects(rect, whole);
+      if (platform::IsEmptyRect(r)) continue;
+      const std::size_t at = static_cast<std::size_t>(r.Top) * Stride + static_cast<std::size_t>(r.Left) * 4;
+      const gfx::ConstPixelView from(image.Bits() + static_cast<std::ptrdiff_t>(r.Top) * image.Stride() + 4 * r.Left,
+                                     r.Width(), r.Height(), image.Stride());
+      done = gfx::PremultiplyPixels(from, gfx::PixelView{Dest + at, r.Width(), r.Height(), static_cast<int>(Stride)}) &&
+             done;
+    }
+    return done;
+  });
+}
+
 bool Clone32(const TBitmap32& Source, gfx::DeviceBitmap32& Dest) {
   return Logged("Clone32(Source: TBitmap32; Dest: TBitmap) ", [&] {
     if (!Dest.SetSize(Source.Width(), Source.Height())) return false;

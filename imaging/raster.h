@@ -2,6 +2,7 @@
 // Raster routines: fills, the premultiplied copy for the layered update, and alpha blends.
 // Every routine catches its errors, logs them with its prefix and answers false.
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "imaging/bitmap32.h"
@@ -32,6 +33,10 @@ bool Clone32(const TBitmap32& Source, platform::graphics::DeviceBitmap32& Dest);
 // of Dest is left as it is); otherwise Clone32 of the whole.
 bool Premultiply32(const TBitmap32& Source, platform::graphics::DeviceBitmap32& Dest,
                    const std::vector<platform::TRect>& Rects);
+// The pixels of Source inside Rects (cut to Source), premultiplied, into rows of another
+// picture of Source's size at `Dest`, `Stride` bytes apart; the rest is left as it is.
+bool Premultiply32(const TBitmap32& Source, std::uint8_t* Dest, std::size_t Stride,
+                   std::span<const platform::TRect> Rects);
 // Source's SrcRect over Dest's DestRect, source-over on straight alpha (resampled with the
 // default filter when the sizes differ); pixels outside Dest are clipped.
 bool DrawAlphaBlend32(const TBitmap32& Source, TBitmap32& Dest, const platform::TRect& SrcRect,

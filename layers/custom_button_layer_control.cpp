@@ -98,6 +98,8 @@ bool TCustomButtonLayerControl::DrawImage(const imaging::TBitmap32& Source, imag
     FDrawnSize = {Dest.Width(), Dest.Height()};
     FDrawn = placed;
   }
+  // A zoom at a size of no pixels (a factor of 0) shows nothing, which is what it drew.
+  if (Source.Width() <= 0 || Source.Height() <= 0) return true;
   return imaging::DrawAlphaBlend32(Source, Dest, source, dest);
 }
 

@@ -192,6 +192,9 @@ void TCustomLayerForm::CheckScale() {
   const double scale = platform::WindowScale(HostHandle());
   if (scale == FScale) return;
   FScale = scale;
+  // The same pictures at the new scale take scale squared times the bytes.
+  FScaledPictures.SetBudget(
+      static_cast<std::size_t>(imaging::TScaledPictures::DefaultBudget * std::max(1.0, scale * scale)));
   if (FDisplayState == TDisplayState::Normal) SetClientSize(FClientSize);
   OnScaleChange(this);
   // Every picture is drawn anew at the new scale, from a clear one of the new size (a fade
@@ -363,7 +366,7 @@ void TCustomLayerForm::Redraw() {
   if (FDisplayState == TDisplayState::Normal) {
     FDamage.SetBounds({0, 0, surface.Width(), surface.Height()});
     // A present picture of another size (the minimized picture's, none yet) is no base.
-    if (FPresentBitmap.Width() != surface.Width() || FPresentBitmap.Height() != surface.Height()) FDamage.AddAll();
+    if (FPresentSize != platform::TPoint{surface.Width(), surface.Height()}) FDamage.AddAll();
     damage = FDamage.Take();
     if (damage.empty()) return;
   } else {
@@ -385,9 +388,15 @@ void TCustomLayerForm::Redraw() {
   g_blend.SourceConstantAlpha = FAlphaValue;
   g_size = {surface.Width(), surface.Height()};
   bool shown = false;
-  if (imaging::Premultiply32(surface, FPresentBitmap, damage) && imaging::UpdateLayeredWindow)
-    shown = imaging::UpdateLayeredWindow(wnd, FPresentBitmap.Data(), g_size.cx, g_size.cy, FPresentBitmap.Stride(),
-                                         g_blend.SourceConstantAlpha, FScale, damage);
+  if (imaging::UpdateLayeredWindow) {
+    // Premultiplied straight into the window's own storage, which keeps the last frame.
+    shown = platform::UpdateLayeredWindowInPlace(
+        wnd, g_size.cx, g_size.cy, g_blend.SourceConstantAlpha, FScale, damage,
+        [&surface](std::uint8_t* pixels, std::size_t stride, std::span<const platform::TRect> rects) {
+          return imaging::Premultiply32(surface, pixels, stride, rects);
+        });
+  }
+  FPresentSize = shown ? platform::TPoint{g_size.cx, g_size.cy} : platform::TPoint{};
   // What the window shows is not known now: the next frame is whole.
   if (!shown) FDamage.AddAll();
 }

@@ -20,6 +20,7 @@
 #include "imaging/bitmap32.h"
 #include "imaging/bitmaps32_list.h"
 #include "imaging/change_link.h"
+#include "imaging/scaled_pictures.h"
 #include "layers/effect_list.h"
 #include "layers/form_state.h"
 #include "layers/layer_links.h"
@@ -103,6 +104,8 @@ class TCustomLayerForm : public platform::TComponent {
   // The host's client size in logical pixels.
   platform::TPoint ClientSize() const { return FClientSize; }
   TEffectList* EffectList() const { return FEffectList.get(); }
+  // The zoom steps' scaled pictures, kept for the form's controls within one budget.
+  imaging::TScaledPictures& ScaledPictures() { return FScaledPictures; }
   const std::vector<TLayerFormLink*>& Links() const { return FLinks; }
   TCustomLayerControl* CurrentControl() const { return FCurrentControl; }
   platform::TForm* HostForm() const { return FHostForm; }
@@ -253,9 +256,10 @@ class TCustomLayerForm : public platform::TComponent {
   platform::TRect FPaintClip;
   int FRepositionPending = 0;
   std::unique_ptr<TEffectList> FEffectList;
+  imaging::TScaledPictures FScaledPictures;
   bool FActive = false;
-  // The premultiplied picture of the last present, kept for the next one.
-  platform::graphics::DeviceBitmap32 FPresentBitmap;
+  // The size of the last frame shown; none while the window shows no frame of ours.
+  platform::TPoint FPresentSize;
 };
 
 // The class placed on forms; it publishes the properties for the stored forms.

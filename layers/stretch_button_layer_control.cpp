@@ -143,12 +143,17 @@ void TCustomStretchButtonLayerControl::PaintZoomStep(TEffectObject& Run, bool& R
   const double deviceScale = form ? form->Scale() : 1.0;
   const platform::TPoint size = ScaledSize(picture.Width(), picture.Height(), scale, e.StretchDirection(),
                                            deviceScale / picture.Density());
-  // Scaled anew from the whole source every step, never from the last step's result.
+  // Scaled from the whole source, never from the last step's result; a size scaled before
+  // is taken from the form's store.
   imaging::TBitmap32 scratch;
-  imaging::StretchBitmap32(picture, scratch, size.X, size.Y, e.InterpolationStyle());
+  const imaging::TBitmap32* scaled = &scratch;
+  if (form)
+    scaled = &form->ScaledPictures().Get(picture, size.X, size.Y, e.InterpolationStyle());
+  else
+    imaging::StretchBitmap32(picture, scratch, size.X, size.Y, e.InterpolationStyle());
   const platform::TRect device = DeviceBounds();
   LayerBitmap().SetSize(device.Width(), device.Height());
-  DrawImage(scratch, LayerBitmap());
+  DrawImage(*scaled, LayerBitmap());
   // At design time the own canvas would be repainted here; no designer exists.
 }
 

@@ -20,14 +20,15 @@ callgrind_annotate --inclusive=yes --threshold=100 "$out" 2>/dev/null | awk -v s
   line ~ /imaging::Premultiply32\(/ && !seen["p"]++ { premultiply = n }
   line ~ /ShapeStage\(/ && !seen["s"]++ { shape = n }
   line ~ /CopyStage\(/ && !seen["k"]++ { copy = n }
-  line ~ /platform::UpdateLayeredWindow\(/ && !seen["u"]++ { update = n }
+  line ~ /platform::UpdateLayeredWindowInPlace\(/ && !seen["u"]++ { update = n }
   line ~ /PresentingDesktop::PresentLayered\(/ && !seen["l"]++ { presented = n }
   line ~ /TEffectList::StepRuns\(/ && !seen["e"]++ { steps = n }
   END {
     if (total == 0) { print "hover cycle: no instructions counted" > "/dev/stderr"; exit 1 }
-    # What a frame does besides premultiplying and presenting: clearing and composing.
-    compose = redraw - premultiply - update
-    present = copy + update - presented   # the layered buffer copy and the shared image
+    # What a frame does besides presenting: clearing and composing. The premultiply writes
+    # into the storage of the window within the present.
+    compose = redraw - update
+    present = copy + update - presented - premultiply   # the compare and copy into the shared image
     rest = total - compose - premultiply - shape - present - steps
     printf "hover cycle at scale %s, instructions (callgrind): %.1f M  (%s)\n", scale, total / 1e6, summary
     printf "  %-34s %10.1f M %5.1f %%\n", "composition", compose / 1e6, 100 * compose / total

@@ -1,4 +1,5 @@
 #include "platform/desktop/x11_frame_presenter.h"
+#include "platform/desktop/x11_request_flush.h"
 #include "platform/desktop/x11_display.h"
 
 #include <sys/ipc.h>
@@ -320,7 +321,7 @@ void FramePresenter::Send(const std::vector<ChangedRect>& changed) {
     if (!r.Empty())
       XShmPutImage(s.dpy, s.window, s.gc, s.image, r.X, r.Y, r.X, r.Y, static_cast<unsigned>(r.Width),
                    static_cast<unsigned>(r.Height), False);
-  XFlush(s.dpy);
+  FlushRequests(s.dpy);
   if (!s.putConfirmed) s.putUnconfirmed = true;
   s.putConfirmed = true;
 }

@@ -1,4 +1,5 @@
 #include "platform/desktop/x11_shape.h"
+#include "platform/desktop/x11_request_flush.h"
 #include "platform/desktop/x11_display.h"
 
 #include <QGuiApplication>
@@ -243,7 +244,7 @@ void ApplyAlphaShapes(std::uintptr_t window, const LayeredFrame& frame, bool cut
   } else {
     XShapeCombineMask(dpy, win, ShapeBounding, 0, 0, None, ShapeSet);
   }
-  XFlush(dpy);
+  FlushRequests(dpy);
 }
 
 void ApplyEmptyShapes(std::uintptr_t window) {

@@ -60,13 +60,29 @@ double WindowScale(HWND wnd) {
 
 bool UpdateLayeredWindow(HWND wnd, const std::uint8_t* bgra, int width, int height, int stride,
                          std::uint8_t constantAlpha, double scale, std::span<const TRect> damage) {
+  if (!bgra || width <= 0 || stride < width * 4) return false;
+  return UpdateLayeredWindowInPlace(
+      wnd, width, height, constantAlpha, scale, damage,
+      [&](std::uint8_t* pixels, std::size_t rowStride, std::span<const TRect> rects) {
+        for (const TRect& r : rects) {
+          const std::size_t bytes = static_cast<std::size_t>(r.Width()) * 4;
+          for (int y = r.Top; y < r.Bottom; ++y)
+            std::memcpy(pixels + rowStride * y + static_cast<std::size_t>(r.Left) * 4,
+                        bgra + static_cast<std::size_t>(stride) * y + static_cast<std::size_t>(r.Left) * 4, bytes);
+        }
+        return true;
+      });
+}
+
+bool UpdateLayeredWindowInPlace(HWND wnd, int width, int height, std::uint8_t constantAlpha, double scale,
+                                std::span<const TRect> damage, const LayeredFill& fill) {
   scale = SaneScale(scale);
   if (!WindowSystem::Exists()) return false;
   auto& ws = WindowSystem::Current();
   Desktop& desktop = ws.desktop();
   WindowRecord* rec = ws.Record(wnd);
   if (!rec || rec->Kind != WindowParams::Kind::Host || !(rec->ExStyle & WS_EX_LAYERED)) return false;
-  if (!bgra || width <= 0 || height <= 0 || stride < width * 4 || !desktop.LayeredSupported()) return false;
+  if (!fill || width <= 0 || height <= 0 || !desktop.LayeredSupported()) return false;
   if (static_cast<std::size_t>(width) * height > std::numeric_limits<std::size_t>::max() / 4 / 2) return false;
 
   LayeredFrame* own = desktop.LayeredBuffer(wnd, width, height);
@@ -89,14 +105,16 @@ bool UpdateLayeredWindow(HWND wnd, const std::uint8_t* bgra, int width, int heig
   const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
   // Only a frame larger than any before grows (and zeroes) the buffer.
   frame.Pixels.resize(rowBytes * height);
-  for (const TRect& r : frame.Damage) {
-    const std::size_t bytes = static_cast<std::size_t>(r.Width()) * 4;
-    for (int y = r.Top; y < r.Bottom; ++y) {
-      std::uint8_t* to = frame.Pixels.data() + rowBytes * y + static_cast<std::size_t>(r.Left) * 4;
-      std::memcpy(to, bgra + static_cast<std::size_t>(stride) * y + static_cast<std::size_t>(r.Left) * 4, bytes);
-      ApplyConstantAlpha(to, bytes, constantAlpha);
-    }
+  if (!fill(frame.Pixels.data(), rowBytes, frame.Damage)) {
+    // Part of the storage may be written: it holds no picture to build on.
+    rec->PresentWidth = rec->PresentHeight = 0;
+    return false;
   }
+  if (constantAlpha != 255)
+    for (const TRect& r : frame.Damage)
+      for (int y = r.Top; y < r.Bottom; ++y)
+        ApplyConstantAlpha(frame.Pixels.data() + rowBytes * y + static_cast<std::size_t>(r.Left) * 4,
+                           static_cast<std::size_t>(r.Width()) * 4, constantAlpha);
 
   if (rec->LastPresent) desktop.SleepUntil(*rec->LastPresent + desktop.RefreshInterval());
 

@@ -2,6 +2,8 @@
 // Layered windows: a window whose whole content is one premultiplied 32-bit picture with
 // per-pixel alpha. Pixels of alpha 0 take no mouse input.
 #include <cstdint>
+#include <cstddef>
+#include <functional>
 #include <span>
 
 #include "platform/windows/messages.h"
@@ -35,6 +37,14 @@ double WindowScale(HWND wnd);
 // empty (0 x 0) picture or a stride shorter than a row: the window keeps its last picture.
 bool UpdateLayeredWindow(HWND wnd, const std::uint8_t* bgra, int width, int height, int stride,
                          std::uint8_t constantAlpha, double scale = 1.0, std::span<const TRect> damage = {});
+// As UpdateLayeredWindow, with the caller writing the picture straight into the window's
+// storage: `fill` gets the storage's first row (rows of width * 4 bytes, `stride` apart) and
+// the device rectangles it must write: the damage cut to the picture, or all of it when the
+// storage holds no earlier picture of this size. The constant alpha is applied to them
+// after. A fill that answers false presents nothing: the next present takes all of it.
+using LayeredFill = std::function<bool(std::uint8_t* pixels, std::size_t stride, std::span<const TRect> rects)>;
+bool UpdateLayeredWindowInPlace(HWND wnd, int width, int height, std::uint8_t constantAlpha, double scale,
+                                std::span<const TRect> damage, const LayeredFill& fill);
 
 // Multiplies every byte of the premultiplied pixels by alpha / 255, rounded (exact for 8-bit).
 void ApplyConstantAlpha(std::uint8_t* bytes, std::size_t count, std::uint8_t alpha);

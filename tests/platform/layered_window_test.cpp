@@ -2,6 +2,9 @@
 // alpha), its failures and its pacing to the refresh interval.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <span>
+
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -199,6 +202,39 @@ TEST_F(LayeredWindowTest, OnlyDamagedPartsOfAFrameOfTheSameSizeAreRead) {
     for (int x = 0; x < 2; ++x) EXPECT_EQ(shownAt(x, y), 30);
   ASSERT_TRUE(UpdateLayeredWindow(wnd, small.data(), 2, 2, 8, 128, 1.0));
   EXPECT_EQ(shownAt(0, 0), 15) << "no damage: all of it, with the constant alpha";
+}
+
+// Written in place: the fill is asked for the damage of a frame that builds on the last
+// one, for all of it otherwise; a fill that fails shows nothing and leaves nothing to build on.
+TEST_F(LayeredWindowTest, AFillInPlaceWritesWhatThePresentNeeds) {
+  MessageLog log;
+  const HWND wnd = CreateLayered(log);
+  std::vector<std::vector<TRect>> asked;
+  const auto fillWith = [&](std::uint8_t value, bool answer) {
+    return [&asked, value, answer](std::uint8_t* pixels, std::size_t stride, std::span<const TRect> rects) {
+      asked.emplace_back(rects.begin(), rects.end());
+      for (const TRect& r : rects)
+        for (int y = r.Top; y < r.Bottom; ++y)
+          std::memset(pixels + stride * y + 4 * r.Left, value, 4 * static_cast<std::size_t>(r.Width()));
+      return answer;
+    };
+  };
+  const auto shownAt = [&](int x, int y) {
+    const LayeredFrame& f = desktop().Frames().back().Frame;
+    return f.Pixels[(y * f.Width + x) * 4];
+  };
+  const TRect corner[] = {{1, 1, 3, 2}};
+  const TRect whole{0, 0, 4, 3};
+  ASSERT_TRUE(UpdateLayeredWindowInPlace(wnd, 4, 3, 255, 1.0, corner, fillWith(10, true)));
+  ASSERT_TRUE(UpdateLayeredWindowInPlace(wnd, 4, 3, 128, 1.0, corner, fillWith(200, true)));
+  EXPECT_EQ(shownAt(1, 1), 100) << "the constant alpha on what was written";
+  EXPECT_EQ(shownAt(0, 0), 10) << "the rest as it was";
+  const std::size_t frames = desktop().Frames().size();
+  EXPECT_FALSE(UpdateLayeredWindowInPlace(wnd, 4, 3, 255, 1.0, corner, fillWith(50, false)));
+  EXPECT_EQ(desktop().Frames().size(), frames) << "a failed fill presents nothing";
+  ASSERT_TRUE(UpdateLayeredWindowInPlace(wnd, 4, 3, 255, 1.0, corner, fillWith(60, true)));
+  EXPECT_EQ(shownAt(0, 0), 60);
+  EXPECT_EQ(asked, (std::vector<std::vector<TRect>>{{whole}, {corner[0]}, {corner[0]}, {whole}}));
 }
 
 }  // namespace
