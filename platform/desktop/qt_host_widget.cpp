@@ -20,6 +20,7 @@
 
 #include "platform/desktop/qt_controls.h"
 #include "platform/desktop/qt_drop_data.h"
+#include "platform/desktop/x11_display.h"
 #include "platform/desktop/x11_dock.h"
 #include "platform/desktop/x11_user_time.h"
 #include "platform/windows/device_scale.h"
@@ -271,8 +272,7 @@ namespace {
 // from it, not from the core protocol.
 std::uint8_t InputExtensionOpcode() {
   static const std::uint8_t opcode = [] {
-    auto* native = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* c = native ? native->connection() : nullptr;
+    xcb_connection_t* c = x11::TheConnection();
     const xcb_query_extension_reply_t* ext = c ? xcb_get_extension_data(c, &xcb_input_id) : nullptr;
     return ext && ext->present ? ext->major_opcode : std::uint8_t{0};
   }();

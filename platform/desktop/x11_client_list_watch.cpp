@@ -1,5 +1,6 @@
 #include "platform/desktop/x11_client_list_watch.h"
 
+#include "platform/desktop/x11_display.h"
 #include "platform/desktop/x11_installed_filter.h"
 
 #include <unistd.h>
@@ -20,12 +21,6 @@
 
 namespace platform::x11 {
 namespace {
-
-xcb_connection_t* TheConnection() {
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
-  auto* native = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  return native ? native->connection() : nullptr;
-}
 
 // Replies are freed with free(); errors come back here instead of to an error handler,
 // which matters for windows that vanish between the list and the question.

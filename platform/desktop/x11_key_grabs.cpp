@@ -22,12 +22,6 @@ namespace {
 
 constexpr int kKeys = 6;
 
-xcb_connection_t* TheConnection() {
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
-  auto* native = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  return native ? native->connection() : nullptr;
-}
-
 // The modifier bit NumLock sets on this server (most often Mod2); 0 when no key is NumLock.
 unsigned NumLockMask(Display* dpy) {
   const KeyCode numLock = XKeysymToKeycode(dpy, XK_Num_Lock);

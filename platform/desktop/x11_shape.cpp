@@ -21,12 +21,6 @@
 
 namespace platform::x11 {
 
-_XDisplay* TheDisplay() {
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
-  auto* native = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  return native ? native->display() : nullptr;
-}
-
 namespace {
 
 bool HasShapeExtension(Display* dpy) {
@@ -257,11 +251,9 @@ void ApplyEmptyShapes(std::uintptr_t window) {
 }
 
 bool ConnectionLost() {
-  if (!TheDisplay()) return false;
   // The connection's own error state, the one the xcb plugin ends the process on. Peeking at
   // the socket is not enough: events the server sent before it died are still unread there.
-  auto* native = qApp->nativeInterface<QNativeInterface::QX11Application>();
-  xcb_connection_t* connection = native ? native->connection() : nullptr;
+  xcb_connection_t* connection = TheConnection();
   return connection && xcb_connection_has_error(connection) != 0;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/desktop/x11_stack_keeper.h"
 
+#include "platform/desktop/x11_display.h"
 #include "platform/desktop/x11_installed_filter.h"
 
 #include <QCoreApplication>
@@ -13,12 +14,6 @@
 
 namespace platform::x11 {
 namespace {
-
-xcb_connection_t* TheConnection() {
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
-  auto* native = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  return native ? native->connection() : nullptr;
-}
 
 xcb_atom_t InternAtom(xcb_connection_t* c, const char* name) {
   xcb_intern_atom_reply_t* r =

@@ -1,4 +1,5 @@
 #include "platform/desktop/x11_startup_notification.h"
+#include "platform/desktop/x11_display.h"
 
 #include <QGuiApplication>
 #include <QObject>
@@ -33,9 +34,7 @@ struct StartupNotification::Impl {
 };
 
 StartupNotification::StartupNotification() : impl_(std::make_unique<Impl>()) {
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
-  auto* native = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  xcb_connection_t* c = native ? native->connection() : nullptr;
+  xcb_connection_t* c = TheConnection();
   if (!c) return;
   impl_->display = sn_xcb_display_new(c, nullptr, nullptr);
 }

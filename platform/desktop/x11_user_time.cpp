@@ -1,4 +1,5 @@
 #include "platform/desktop/x11_user_time.h"
+#include "platform/desktop/x11_display.h"
 
 #include <QGuiApplication>
 #include <cstdlib>
@@ -20,11 +21,10 @@ void NoteUserTime(std::uint32_t time) {
 std::uint32_t LastUserTime() { return g_userTime != 0 ? g_userTime : ServerTime(); }
 
 std::uint32_t ServerTime() {
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) return 0;
-  auto* native = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  if (!native || !native->display()) return 0;
+  Display* dpy = TheDisplay();
+  if (!dpy) return 0;
   // A connection of its own, so that the event it waits for is taken from no one's queue.
-  xcb_connection_t* c = xcb_connect(XDisplayString(native->display()), nullptr);
+  xcb_connection_t* c = xcb_connect(XDisplayString(dpy), nullptr);
   std::uint32_t time = 0;
   if (c && !xcb_connection_has_error(c)) {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
