@@ -25,6 +25,7 @@
 #include "platform/desktop/qt_host_widget.h"
 #include "platform/desktop/x11_dock.h"
 #include "platform/desktop/x11_key_grabs.h"
+#include "platform/desktop/x11_pointer_news.h"
 #include "platform/desktop/x11_startup_notification.h"
 #include "platform/desktop/x11_user_time.h"
 #include "platform/desktop/x11_xsettings.h"
@@ -393,6 +394,8 @@ class QtDesktop : public Desktop {
 
   std::optional<TPoint> CursorPos() const override {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) return std::nullopt;
+    // While the pointer is in one of our windows, the server has told us where it is.
+    if (const std::optional<TPoint> known = x11::KnownPointer::Get()) return known;
     const QPoint p = QCursor::pos();
     return TPoint{p.x(), p.y()};
   }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDropEvent>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -22,6 +23,7 @@
 #include "platform/desktop/qt_drop_data.h"
 #include "platform/desktop/x11_display.h"
 #include "platform/desktop/x11_dock.h"
+#include "platform/desktop/x11_pointer_news.h"
 #include "platform/desktop/x11_user_time.h"
 #include "platform/windows/device_scale.h"
 #include "platform/windows/drop_target.h"
@@ -305,6 +307,7 @@ std::optional<QPointF> LeftForElsewhere(const void* message) {
 // holds; what it means is decided when Qt delivers its own leave, in order after them.
 bool QtHostWidget::nativeEvent(const QByteArray& eventType, void* message, qintptr*) {
   if (eventType != "xcb_generic_event_t" || !message) return false;
+  NotePointer(message);
   if (const std::optional<QPointF> at = LeftForElsewhere(message)) {
     const qreal ratio = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
     leftAt_ = TPoint{static_cast<int>(std::floor(at->x() / ratio)), static_cast<int>(std::floor(at->y() / ratio))};
@@ -325,6 +328,25 @@ void QtHostWidget::leaveEvent(QEvent*) {
 }
 
 void QtHostWidget::enterEvent(QEnterEvent*) { leftAt_.reset(); }
+
+void QtHostWidget::NotePointer(const void* message) {
+  const qreal ratio = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
+  const x11::PointerNews news = x11::ReadPointerNews(message, InputExtensionOpcode(),
+                                                     static_cast<int>(std::lround(width() * ratio)),
+                                                     static_cast<int>(std::lround(height() * ratio)));
+  if (news.What == x11::PointerNews::Kind::Gone) x11::KnownPointer::Forget(this);
+  if (news.What != x11::PointerNews::Kind::At) return;
+  // Where Qt puts the window now, as a mouse event of this point reports it.
+  const QPoint global = mapToGlobal(QPointF(news.X / ratio, news.Y / ratio)).toPoint();
+  x11::KnownPointer::Set(this, TPoint{global.x(), global.y()});
+}
+
+QtHostWidget::~QtHostWidget() { x11::KnownPointer::Forget(this); }
+
+void QtHostWidget::hideEvent(QHideEvent* event) {
+  x11::KnownPointer::Forget(this);
+  QWidget::hideEvent(event);
+}
 
 void QtHostWidget::mouseMoveEvent(QMouseEvent* e) { PostMouse(e, MouseAction::Move); }
 void QtHostWidget::mousePressEvent(QMouseEvent* e) { PostMouse(e, MouseAction::Press); }

@@ -25,6 +25,7 @@ class QtHostWidget : public QWidget {
   // `dock`: the dock's window, met with the window manager as given
   // (platform/windows/dock_window.h); none for every other window.
   QtHostWidget(HWND wnd, const WindowParams& params, std::optional<DockManagement> dock = std::nullopt);
+  ~QtHostWidget() override;
 
   void SetLayered(bool layered);
   bool Layered() const { return layered_; }
@@ -66,9 +67,13 @@ class QtHostWidget : public QWidget {
   bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
   void leaveEvent(QEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Keeps the pointer's position that the X server reports to this window
+  // (platform/desktop/x11_pointer_news.h).
+  void NotePointer(const void* message);
   void PostMouse(QMouseEvent* event, MouseAction action);
   void ReportGeometry();
   bool OfferDrag(QDropEvent* event, bool drop, bool entered = false);
