@@ -211,8 +211,12 @@ class TCustomLayerForm : public platform::TComponent {
   void MagneticMove(const platform::TMessage& Message);
   void EffectNotification(const platform::TMessage& Message);
   void HoverCheck();
-  // Arms the hover check while a control is current (at run time), stops it otherwise.
+  // Arms the hover check while a control is current (at run time) and the desktop does not
+  // follow the cursor, stops it otherwise.
   void SyncHoverTimer();
+  // Where the desktop follows the cursor, what its input cannot tell is what changed under
+  // it: after a frame or a move of the window, one check (coalesced) takes the timer's place.
+  void CheckHoverAfterChange();
   // The control hit at APoint and enabled gets Msg with the point in its own coordinates;
   // answers the control hit (null when none), or null when it did not survive the message.
   TCustomLayerControl* HandToControl(const platform::TMessage& Message, bool& survived);
@@ -241,6 +245,7 @@ class TCustomLayerForm : public platform::TComponent {
   std::unique_ptr<imaging::TChangeLink> FImagesLink;
   bool FDragging = false;
   std::uintptr_t FHoverTimer = 0;
+  bool FHoverCheckPosted = false;
   bool FMagnetic = false;
   std::int32_t FMagneticSize = 10;
   TDisplayState FDisplayState = TDisplayState::Normal;

@@ -186,6 +186,10 @@ class Desktop {
   // Offers the dock of `settingsFolder` to other programs (the session bus) and, with
   // `keys`, grabs the desktop's keys for it; requests go to QueueDockRequest.
   virtual void OfferDockRequests(const std::string& /*settingsFolder*/, bool /*keys*/) {}
+
+  // --- the cursor ---
+  // The desktop follows the cursor over the window (platform/windows/cursor.h).
+  virtual bool CursorFollowed(HWND /*wnd*/) const { return false; }
 };
 
 }  // namespace platform

@@ -400,6 +400,13 @@ class QtDesktop : public Desktop {
 
   void StopNativeTimer(HWND wnd, std::uintptr_t id) override { timers_.erase({wnd, id}); }
 
+  bool CursorFollowed(HWND wnd) const override {
+    if (displayLost_) return false;
+    const auto it = windows_.find(wnd);
+    return it != windows_.end() && QGuiApplication::platformName() == QLatin1String("xcb") &&
+           x11::KnownPointer::HeldBy(it->second.get());
+  }
+
   std::optional<TPoint> CursorPos() const override {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) return std::nullopt;
     // While the pointer is in one of our windows, the server has told us where it is.

@@ -25,6 +25,7 @@
 #include "platform/desktop/x11_dock.h"
 #include "platform/desktop/x11_pointer_news.h"
 #include "platform/desktop/x11_user_time.h"
+#include "platform/windows/cursor.h"
 #include "platform/windows/device_scale.h"
 #include "platform/windows/drop_target.h"
 #include "platform/windows/mouse_input.h"
@@ -334,7 +335,8 @@ void QtHostWidget::NotePointer(const void* message) {
   const x11::PointerNews news = x11::ReadPointerNews(message, InputExtensionOpcode(),
                                                      static_cast<int>(std::lround(width() * ratio)),
                                                      static_cast<int>(std::lround(height() * ratio)));
-  if (news.What == x11::PointerNews::Kind::Gone) x11::KnownPointer::Forget(this);
+  if (news.What == x11::PointerNews::Kind::Gone && x11::KnownPointer::Forget(this))
+    PostMessage(wnd_, CN_CURSORUNFOLLOWED, 0, 0);
   if (news.What != x11::PointerNews::Kind::At) return;
   // Where Qt puts the window now, as a mouse event of this point reports it.
   const QPoint global = mapToGlobal(QPointF(news.X / ratio, news.Y / ratio)).toPoint();
@@ -344,7 +346,7 @@ void QtHostWidget::NotePointer(const void* message) {
 QtHostWidget::~QtHostWidget() { x11::KnownPointer::Forget(this); }
 
 void QtHostWidget::hideEvent(QHideEvent* event) {
-  x11::KnownPointer::Forget(this);
+  if (x11::KnownPointer::Forget(this)) PostMessage(wnd_, CN_CURSORUNFOLLOWED, 0, 0);
   QWidget::hideEvent(event);
 }
 

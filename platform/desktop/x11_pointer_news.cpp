@@ -68,9 +68,13 @@ PointerNews ReadPointerNews(const void* xcbEvent, std::uint8_t inputOpcode, int 
 
 void KnownPointer::Set(const void* owner, TPoint where) { g_known = Known{owner, where}; }
 
-void KnownPointer::Forget(const void* owner) {
-  if (g_known && g_known->Owner == owner) g_known.reset();
+bool KnownPointer::Forget(const void* owner) {
+  if (!g_known || g_known->Owner != owner) return false;
+  g_known.reset();
+  return true;
 }
+
+bool KnownPointer::HeldBy(const void* owner) { return g_known && g_known->Owner == owner; }
 
 std::optional<TPoint> KnownPointer::Get() {
   if (!g_known) return std::nullopt;

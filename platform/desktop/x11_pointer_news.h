@@ -31,8 +31,10 @@ PointerNews ReadPointerNews(const void* xcbEvent, std::uint8_t inputOpcode, int 
 class KnownPointer {
  public:
   static void Set(const void* owner, TPoint where);
-  static void Forget(const void* owner);
+  // Whether `owner`'s knowledge was the one kept.
+  static bool Forget(const void* owner);
   static std::optional<TPoint> Get();
+  static bool HeldBy(const void* owner);
 };
 
 }  // namespace platform::x11
