@@ -89,6 +89,18 @@ void FadeRowScalar(const std::uint32_t* older, const std::uint32_t* newer, std::
   }
 }
 
+void FadeRowChangedScalar(const std::uint32_t* older, const std::uint32_t* newer, std::uint32_t* dst, int n,
+                          std::uint8_t oldAlpha, std::uint8_t newAlpha, int& first, int& last) {
+  first = last = 0;
+  for (int i = 0; i < n; ++i) {
+    const std::uint32_t was = dst[i];
+    FadeRowScalar(older + i, newer + i, dst + i, 1, oldAlpha, newAlpha);
+    if (dst[i] == was) continue;
+    if (first == last) first = i;
+    last = i + 1;
+  }
+}
+
 void StoreRowCopyScalar(const float* __restrict p, std::uint32_t* __restrict dst, int n) {
   for (int i = 0; i < n; ++i) {
     const float a = Clamp(p[4 * i + 3], 0.0f, 255.0f);
@@ -175,6 +187,12 @@ void FadeRow(const std::uint32_t* older, const std::uint32_t* newer, std::uint32
              std::uint8_t newAlpha) {
   if (VectorFlag()) FadeRowAvx2(older, newer, dst, n, oldAlpha, newAlpha);
   else FadeRowScalar(older, newer, dst, n, oldAlpha, newAlpha);
+}
+
+void FadeRowChanged(const std::uint32_t* older, const std::uint32_t* newer, std::uint32_t* dst, int n,
+                    std::uint8_t oldAlpha, std::uint8_t newAlpha, int& first, int& last) {
+  if (VectorFlag()) FadeRowChangedAvx2(older, newer, dst, n, oldAlpha, newAlpha, first, last);
+  else FadeRowChangedScalar(older, newer, dst, n, oldAlpha, newAlpha, first, last);
 }
 
 void CopyRowAlpha(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint8_t alpha) {

@@ -151,6 +151,56 @@ DOCK_AVX2 void FadeRowAvx2(const std::uint32_t* older, const std::uint32_t* newe
 
 namespace {
 
+// One block of a fade step. Where one look is wholly clear, or the newer one is wholly
+// opaque at full alpha, one look is the answer: its scaled copy is what Over8 gives for it,
+// and the other look need not be read into floats.
+DOCK_AVX2 inline __m256i Fade8(__m256i o, __m256i s, std::uint8_t oldAlpha, std::uint8_t newAlpha, __m256 sScale) {
+  const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  if (newAlpha == 255 && _mm256_testc_si256(s, alphaBits)) return s;
+  if (_mm256_testz_si256(o, alphaBits)) return OverClear8(s, newAlpha);
+  if (_mm256_testz_si256(s, alphaBits)) return OverClear8(o, oldAlpha);
+  return Over8(s, OverClear8(o, oldAlpha), newAlpha, sScale);
+}
+
+// The pixels of a block that differ from `was`, one bit each.
+DOCK_AVX2 inline unsigned ChangedBits(__m256i was, __m256i now) {
+  return ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(was, now)))) & 0xFFu;
+}
+
+DOCK_AVX2 inline void NoteChanged(unsigned bits, int at, int& first, int& last) {
+  if (bits == 0) return;
+  if (first == last) first = at + __builtin_ctz(bits);
+  last = at + 32 - __builtin_clz(bits);
+}
+
+}  // namespace
+
+DOCK_AVX2 void FadeRowChangedAvx2(const std::uint32_t* older, const std::uint32_t* newer, std::uint32_t* dst, int n,
+                                  std::uint8_t oldAlpha, std::uint8_t newAlpha, int& first, int& last) {
+  const __m256 sScale = _mm256_set1_ps(static_cast<float>(newAlpha) / (255.0f * 255.0f));
+  first = last = 0;
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i was = Load8(dst + i);
+    const __m256i now = Fade8(Load8(older + i), Load8(newer + i), oldAlpha, newAlpha, sScale);
+    const unsigned bits = ChangedBits(was, now);
+    if (bits == 0) continue;
+    Store8(dst + i, now);
+    NoteChanged(bits, i, first, last);
+  }
+  if (i < n) {
+    const __m256i m = TailMask(n - i);
+    const __m256i o = _mm256_maskload_epi32(reinterpret_cast<const int*>(older + i), m);
+    const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(newer + i), m);
+    const __m256i was = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), m);
+    const __m256i now = Fade8(o, s, oldAlpha, newAlpha, sScale);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), m, now);
+    NoteChanged(ChangedBits(was, now) & ((1u << (n - i)) - 1u), i, first, last);
+  }
+}
+
+namespace {
+
 DOCK_AVX2 inline __m256i Premultiply8(__m256i s) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
