@@ -136,19 +136,6 @@ DOCK_AVX2 inline __m256i OverClear8(__m256i s, std::uint8_t alpha) {
 
 }  // namespace
 
-DOCK_AVX2 void FadeRowAvx2(const std::uint32_t* older, const std::uint32_t* newer, std::uint32_t* dst, int n,
-                           std::uint8_t oldAlpha, std::uint8_t newAlpha) {
-  const __m256 sScale = _mm256_set1_ps(static_cast<float>(newAlpha) / (255.0f * 255.0f));
-  int i = 0;
-  for (; i + 8 <= n; i += 8) Store8(dst + i, Over8(Load8(newer + i), OverClear8(Load8(older + i), oldAlpha), newAlpha, sScale));
-  if (i < n) {
-    const __m256i m = TailMask(n - i);
-    const __m256i o = _mm256_maskload_epi32(reinterpret_cast<const int*>(older + i), m);
-    const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(newer + i), m);
-    _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), m, Over8(s, OverClear8(o, oldAlpha), newAlpha, sScale));
-  }
-}
-
 namespace {
 
 // One block of a fade step. Where one look is wholly clear, or the newer one is wholly
@@ -167,27 +154,45 @@ DOCK_AVX2 inline unsigned ChangedBits(__m256i was, __m256i now) {
   return ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(was, now)))) & 0xFFu;
 }
 
-DOCK_AVX2 inline void NoteChanged(unsigned bits, int at, int& first, int& last) {
-  if (bits == 0) return;
-  if (first == last) first = at + __builtin_ctz(bits);
-  last = at + 32 - __builtin_clz(bits);
-}
-
 }  // namespace
+
+DOCK_AVX2 void FadeRowAvx2(const std::uint32_t* older, const std::uint32_t* newer, std::uint32_t* dst, int n,
+                           std::uint8_t oldAlpha, std::uint8_t newAlpha) {
+  const __m256 sScale = _mm256_set1_ps(static_cast<float>(newAlpha) / (255.0f * 255.0f));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) Store8(dst + i, Fade8(Load8(older + i), Load8(newer + i), oldAlpha, newAlpha, sScale));
+  if (i < n) {
+    const __m256i m = TailMask(n - i);
+    const __m256i o = _mm256_maskload_epi32(reinterpret_cast<const int*>(older + i), m);
+    const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(newer + i), m);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), m, Fade8(o, s, oldAlpha, newAlpha, sScale));
+  }
+}
 
 DOCK_AVX2 void FadeRowChangedAvx2(const std::uint32_t* older, const std::uint32_t* newer, std::uint32_t* dst, int n,
                                   std::uint8_t oldAlpha, std::uint8_t newAlpha, int& first, int& last) {
   const __m256 sScale = _mm256_set1_ps(static_cast<float>(newAlpha) / (255.0f * 255.0f));
-  first = last = 0;
+  // Of the first and the last block that changed, both looks are kept: their exact ends are
+  // worked out once, after the row, and a block that stays costs one test.
+  int firstAt = -1, lastAt = -1;
+  __m256i firstWas = _mm256_setzero_si256(), firstNow = firstWas, lastWas = firstWas, lastNow = firstWas;
   int i = 0;
   for (; i + 8 <= n; i += 8) {
     const __m256i was = Load8(dst + i);
     const __m256i now = Fade8(Load8(older + i), Load8(newer + i), oldAlpha, newAlpha, sScale);
-    const unsigned bits = ChangedBits(was, now);
-    if (bits == 0) continue;
+    const __m256i differs = _mm256_xor_si256(was, now);
+    if (_mm256_testz_si256(differs, differs)) continue;
     Store8(dst + i, now);
-    NoteChanged(bits, i, first, last);
+    if (firstAt < 0) {
+      firstAt = i;
+      firstWas = was;
+      firstNow = now;
+    }
+    lastAt = i;
+    lastWas = was;
+    lastNow = now;
   }
+  unsigned tailBits = 0;
   if (i < n) {
     const __m256i m = TailMask(n - i);
     const __m256i o = _mm256_maskload_epi32(reinterpret_cast<const int*>(older + i), m);
@@ -195,7 +200,16 @@ DOCK_AVX2 void FadeRowChangedAvx2(const std::uint32_t* older, const std::uint32_
     const __m256i was = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), m);
     const __m256i now = Fade8(o, s, oldAlpha, newAlpha, sScale);
     _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), m, now);
-    NoteChanged(ChangedBits(was, now) & ((1u << (n - i)) - 1u), i, first, last);
+    tailBits = ChangedBits(was, now) & ((1u << (n - i)) - 1u);
+  }
+  first = last = 0;
+  if (firstAt >= 0) {
+    first = firstAt + __builtin_ctz(ChangedBits(firstWas, firstNow));
+    last = lastAt + 32 - __builtin_clz(ChangedBits(lastWas, lastNow));
+  }
+  if (tailBits != 0) {
+    if (firstAt < 0) first = i + __builtin_ctz(tailBits);
+    last = i + 32 - __builtin_clz(tailBits);
   }
 }
 
