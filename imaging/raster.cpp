@@ -1,6 +1,7 @@
 #include "imaging/raster.h"
 
 #include "imaging/custom_log.h"
+#include "platform/graphics/blend.h"
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/pixel_kernels.h"
 #include "platform/windows/rect_math.h"
@@ -106,6 +107,23 @@ bool Clone32(const TBitmap32& Source, gfx::DeviceBitmap32& Dest) {
     return graphics.DrawImageRectRect(Source.Image(), 0, 0, Source.Width(), Source.Height(), 0, 0, Source.Width(),
                                       Source.Height()) == gfx::Status::Ok;
   });
+}
+
+bool DrawOverClear32(const TBitmap32& Source, TBitmap32& Dest, int X, int Y, std::uint8_t Alpha,
+                     const platform::TRect& Clip) {
+  const gfx::Image& from = Source.Image();
+  gfx::Image& to = Dest.Image();
+  const platform::TRect r = platform::IntersectRects(Clip, {0, 0, to.Width(), to.Height()});
+  if (platform::IsEmptyRect(r)) return true;
+  if (from.Empty() || to.Empty()) return false;
+  const std::int64_t left = std::int64_t{r.Left} - X, top = std::int64_t{r.Top} - Y;
+  if (left < 0 || top < 0 || left + r.Width() > from.Width() || top + r.Height() > from.Height()) return false;
+  for (int y = r.Top; y < r.Bottom; ++y) {
+    const auto* src = reinterpret_cast<const std::uint32_t*>(from.Bits() + (top + (y - r.Top)) * from.Stride()) + left;
+    auto* dst = reinterpret_cast<std::uint32_t*>(to.Bits() + static_cast<std::ptrdiff_t>(y) * to.Stride()) + r.Left;
+    gfx::CopyRowOverClear(src, dst, r.Width(), Alpha);
+  }
+  return true;
 }
 
 namespace {

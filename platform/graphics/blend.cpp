@@ -77,6 +77,15 @@ void CopyRowAlphaScalar(const std::uint32_t* __restrict src, std::uint32_t* __re
   }
 }
 
+void CopyRowOverClearScalar(const std::uint32_t* __restrict src, std::uint32_t* __restrict dst, int n,
+                            std::uint8_t alpha) {
+  for (int i = 0; i < n; ++i) {
+    const std::uint32_t s = src[i];
+    const std::uint32_t a = Div255((s >> 24) * alpha);
+    dst[i] = a != 0 ? (s & kRgb) | (a << 24) : 0u;
+  }
+}
+
 void FadeRowScalar(const std::uint32_t* older, const std::uint32_t* newer, std::uint32_t* dst, int n,
                    std::uint8_t oldAlpha, std::uint8_t newAlpha) {
   for (int i = 0; i < n; ++i) {
@@ -193,6 +202,11 @@ void FadeRowChanged(const std::uint32_t* older, const std::uint32_t* newer, std:
                     std::uint8_t oldAlpha, std::uint8_t newAlpha, int& first, int& last) {
   if (VectorFlag()) FadeRowChangedAvx2(older, newer, dst, n, oldAlpha, newAlpha, first, last);
   else FadeRowChangedScalar(older, newer, dst, n, oldAlpha, newAlpha, first, last);
+}
+
+void CopyRowOverClear(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint8_t alpha) {
+  if (VectorFlag()) CopyRowOverClearAvx2(src, dst, n, alpha);
+  else CopyRowOverClearScalar(src, dst, n, alpha);
 }
 
 void CopyRowAlpha(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint8_t alpha) {

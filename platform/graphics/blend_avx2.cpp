@@ -156,6 +156,16 @@ DOCK_AVX2 inline unsigned ChangedBits(__m256i was, __m256i now) {
 
 }  // namespace
 
+DOCK_AVX2 void CopyRowOverClearAvx2(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint8_t alpha) {
+  int i = 0;
+  for (; i + 8 <= n; i += 8) Store8(dst + i, OverClear8(Load8(src + i), alpha));
+  if (i < n) {
+    const __m256i m = TailMask(n - i);
+    const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), m);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), m, OverClear8(s, alpha));
+  }
+}
+
 DOCK_AVX2 void FadeRowAvx2(const std::uint32_t* older, const std::uint32_t* newer, std::uint32_t* dst, int n,
                            std::uint8_t oldAlpha, std::uint8_t newAlpha) {
   const __m256 sScale = _mm256_set1_ps(static_cast<float>(newAlpha) / (255.0f * 255.0f));
