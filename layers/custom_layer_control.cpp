@@ -179,9 +179,9 @@ void TCustomLayerControl::Paint() {
   const platform::TRect at = DeviceBounds();
   const platform::TRect clip = FLayerForm->PaintClip();
   if (platform::IsEmptyRect(platform::IntersectRects(at, clip))) return;
-  // At its own size over all of a clip nothing has been drawn into yet: one write.
+  // At its own size, first into a clip nothing has been drawn into yet: clear and picture in
+  // one write.
   if (FLayerForm->ClearPending() && picture.Width() == at.Width() && picture.Height() == at.Height() &&
-      platform::IntersectRects(at, clip) == clip &&
       imaging::DrawOverClear32(picture, FLayerForm->SurfaceToCover(), at.Left, at.Top, FAlphaValue, clip)) {
     FLayerForm->PaintClipCovered();
     return;

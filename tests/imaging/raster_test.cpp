@@ -174,8 +174,9 @@ void PaintWithRuns(TBitmap32& b, std::uint32_t seed) {
 
 }  // namespace
 
-// Written in one pass, a picture over a clip it covers gives the pixels of clearing the clip
-// and blending the picture into it; outside the clip nothing changes.
+// Written in one pass, a picture over a clip gives the pixels of clearing the clip and
+// blending the picture into it, where the picture reaches and where it does not; outside the
+// clip nothing changes.
 TEST(Raster, DrawOverClear32EqualsClearThenBlend) {
   const struct {
     int width, height, x, y;
@@ -185,6 +186,9 @@ TEST(Raster, DrawOverClear32EqualsClearThenBlend) {
       {37, 5, 1, 2, {1, 2, 38, 7}},        // the whole picture, an odd width
       {73, 9, -4, 1, {0, 3, 61, 8}},       // hanging over Dest's left edge, a part of it
       {19, 6, 30, 0, {31, 1, 40, 6}},      // clip running past Dest's right edge
+      {10, 4, 5, 3, {2, 1, 21, 11}},       // the picture inside the clip: bands all round
+      {10, 4, 5, 3, {9, 0, 30, 5}},        // the clip over its top right corner
+      {10, 4, 30, 9, {0, 0, 6, 5}},        // the clip beside it: only the clear
   };
   const std::uint8_t alphas[] = {0, 1, 37, 128, 254, 255};
   pixel_test::ForEachKernelSet([&] {
@@ -207,17 +211,4 @@ TEST(Raster, DrawOverClear32EqualsClearThenBlend) {
                 << c.width << "x" << c.height << ", alpha " << int{alpha} << ", pixel (" << x << ", " << y << ")";
       }
   });
-}
-
-TEST(Raster, DrawOverClear32RefusesAClipThePictureDoesNotCover) {
-  TBitmap32 picture, dest;
-  picture.SetSize(10, 4);
-  FillWith(picture, 0xFF112233u);
-  dest.SetSize(20, 8);
-  FillWith(dest, 0x80445566u);
-  EXPECT_FALSE(DrawOverClear32(picture, dest, 2, 2, 255, {1, 2, 6, 4}));   // left of it
-  EXPECT_FALSE(DrawOverClear32(picture, dest, 2, 2, 255, {2, 2, 13, 4}));  // right of it
-  EXPECT_FALSE(DrawOverClear32(picture, dest, 2, 2, 255, {2, 5, 6, 7}));   // below it
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 20; ++x) ASSERT_EQ(PixelOf(dest, x, y), 0x80445566u) << x << "," << y;
 }
