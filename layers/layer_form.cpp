@@ -352,7 +352,7 @@ void TCustomLayerForm::Compose(const std::vector<platform::TRect>& damage) {
   } painting(FPainting, FClearPending);
   // Cleared and composed one after the other: where rectangles overlap, the later one
   // composes on a clear surface again, never twice over. The clear waits for the first
-  // painter: the bottom picture that covers the rectangle writes it over clear in one pass.
+  // painter: a picture at its own size writes the clear and itself in one pass.
   for (const platform::TRect& clip : damage) {
     FPaintClip = clip;
     FClearPending = true;

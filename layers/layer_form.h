@@ -97,7 +97,7 @@ class TCustomLayerForm : public platform::TComponent {
   bool Active() const { return FActive; }
   // The frame in device pixels: the host's client size times Scale.
   // While a damaged rectangle is composed, it is cleared when a painter first asks for the
-  // surface, unless a control below has drawn all of it over clear already.
+  // surface, unless a control below has already written all of it as over clear.
   imaging::TBitmap32& Surface() {
     if (FClearPending) ClearPaintClip();
     return *FSurface;
