@@ -343,20 +343,27 @@ void TCustomLayerForm::RequestEffectStep() {
 }
 
 void TCustomLayerForm::Compose(const std::vector<platform::TRect>& damage) {
-  imaging::TBitmap32& surface = *FSurface;
   // Each damaged rectangle bottom to top; by index, the size read anew.
   struct PaintingScope {
     bool& flag;
-    explicit PaintingScope(bool& f) : flag(f) { flag = true; }
-    ~PaintingScope() { flag = false; }
-  } painting(FPainting);
+    bool& clear;
+    PaintingScope(bool& f, bool& c) : flag(f), clear(c) { flag = true; }
+    ~PaintingScope() { flag = clear = false; }
+  } painting(FPainting, FClearPending);
   // Cleared and composed one after the other: where rectangles overlap, the later one
-  // composes on a clear surface again, never twice over.
+  // composes on a clear surface again, never twice over. The clear waits for the first
+  // painter: a picture at its own size writes the clear and itself in one pass.
   for (const platform::TRect& clip : damage) {
-    imaging::FillColorA32(surface, clip, 0, 0);
     FPaintClip = clip;
+    FClearPending = true;
     for (std::size_t i = 0; i < FLinks.size(); ++i) FLinks[i]->DoPaint();
+    if (FClearPending) ClearPaintClip();
   }
+}
+
+void TCustomLayerForm::ClearPaintClip() {
+  FClearPending = false;
+  imaging::FillColorA32(*FSurface, FPaintClip, 0, 0);
 }
 
 void TCustomLayerForm::Redraw() {

@@ -96,7 +96,18 @@ class TCustomLayerForm : public platform::TComponent {
   // --- state read by the controls and by tests ---
   bool Active() const { return FActive; }
   // The frame in device pixels: the host's client size times Scale.
-  imaging::TBitmap32& Surface() { return *FSurface; }
+  // While a damaged rectangle is composed, it is cleared when a painter first asks for the
+  // surface, unless a control below has already written all of it as over clear.
+  imaging::TBitmap32& Surface() {
+    if (FClearPending) ClearPaintClip();
+    return *FSurface;
+  }
+  // For a painter that writes every pixel of the paint clip as if over transparent black:
+  // true while nothing has been drawn there yet. It writes into SurfaceToCover (uncleared)
+  // and then says so with PaintClipCovered.
+  bool ClearPending() const { return FClearPending; }
+  imaging::TBitmap32& SurfaceToCover() { return *FSurface; }
+  void PaintClipCovered() { FClearPending = false; }
   // Device pixels per logical pixel of the screen the host window is on. Controls draw their
   // pictures at DeviceRect of their bounds; every other geometry stays logical.
   double Scale() const { return FScale; }
@@ -258,6 +269,8 @@ class TCustomLayerForm : public platform::TComponent {
   int FEffectStepPending = 0;
   platform::DamageRegion FDamage;
   bool FPainting = false;
+  bool FClearPending = false;
+  void ClearPaintClip();
   platform::TRect FPaintClip;
   int FRepositionPending = 0;
   std::unique_ptr<TEffectList> FEffectList;
