@@ -48,12 +48,25 @@ class FramePresenter {
   // when the frame was staged whole), so that an unchanged shape need not be computed.
   bool Stage(std::uintptr_t window, const LayeredFrame& frame, std::vector<ChangedRect>& changed,
              bool* shownChanged = nullptr);
+  // Writes `frame` into the shared image, which from then on is the window's storage:
+  // premultiplied with its constant alpha, compared with what the image holds in the same
+  // pass and written only where it differs. Only frame.Damage is written when frame.Builds
+  // and `builds` (the caller's storage was this image) and the image holds the last frame
+  // written this way; all of it otherwise. `changed` and `shownChanged` as for Stage; Written()
+  // answers the rectangles that were written. False when shared memory cannot be used: the
+  // image then holds no frame.
+  bool StageStraight(std::uintptr_t window, const StraightFrame& frame, bool builds, std::vector<ChangedRect>& changed,
+                     bool* shownChanged = nullptr);
+  const std::vector<TRect>& Written() const;
+  // The shared image's pixels (rows of its width * 4 bytes), null without one.
+  std::uint8_t* Pixels() const;
   // Puts the staged parts into the window.
   void Send(const std::vector<ChangedRect>& changed);
   // Forgets what the window shows: the next frame is staged whole.
   void Forget();
 
  private:
+  bool Open(std::uintptr_t window);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
