@@ -158,6 +158,29 @@ ChangedRect CopyChanged(const LayeredFrame& frame, std::uint8_t* shown, const TR
   return {x0 + left, top, right - left, bottom - top};
 }
 
+ChangedRect PremultiplyChanged(const StraightFrame& frame, std::uint8_t* shown, const TRect& area, bool* shownChanged) {
+  const int x0 = std::max(area.Left, 0), x1 = std::min(area.Right, frame.Width);
+  const int y0 = std::max(area.Top, 0), y1 = std::min(area.Bottom, frame.Height);
+  if (x1 <= x0 || y1 <= y0) return {};
+  const std::size_t rowBytes = static_cast<std::size_t>(frame.Width) * 4;
+  int left = x1, right = x0, top = -1, bottom = -1;
+  bool visibility = false;
+  for (int y = y0; y < y1; ++y) {
+    const auto* src = reinterpret_cast<const std::uint32_t*>(frame.Pixels + frame.Stride * y) + x0;
+    auto* dst = reinterpret_cast<std::uint32_t*>(shown + rowBytes * y) + x0;
+    const graphics::RowChange c = graphics::PremultiplyCompareRow(src, dst, x1 - x0, frame.ConstantAlpha);
+    if (c.Empty()) continue;
+    visibility = visibility || c.ShownChanged;
+    left = std::min(left, x0 + c.First);
+    right = std::max(right, x0 + c.Last);
+    if (top < 0) top = y;
+    bottom = y + 1;
+  }
+  if (shownChanged && visibility) *shownChanged = true;
+  if (top < 0) return {};
+  return {left, top, right - left, bottom - top};
+}
+
 struct FramePresenter::Impl {
   Display* dpy = nullptr;
   bool unusable = false;
@@ -345,27 +368,12 @@ bool FramePresenter::StageStraight(std::uintptr_t window, const StraightFrame& f
     s.written.push_back(whole);
   }
   auto* shown = reinterpret_cast<std::uint8_t*>(s.image->data);
-  const std::size_t rowBytes = static_cast<std::size_t>(frame.Width) * 4;
   // What the window does not show yet goes whole; otherwise each rectangle's changed part.
   const bool sendAll = !s.holdsShown || !partial;
   bool visibility = false;
   for (const TRect& area : s.written) {
-    const int x0 = std::max(area.Left, 0), x1 = std::min(area.Right, frame.Width);
-    const int y0 = std::max(area.Top, 0), y1 = std::min(area.Bottom, frame.Height);
-    if (x1 <= x0 || y1 <= y0) continue;
-    int left = x1, right = x0, top = -1, bottom = -1;
-    for (int y = y0; y < y1; ++y) {
-      const auto* src = reinterpret_cast<const std::uint32_t*>(frame.Pixels + frame.Stride * y) + x0;
-      auto* dst = reinterpret_cast<std::uint32_t*>(shown + rowBytes * y) + x0;
-      const graphics::RowChange c = graphics::PremultiplyCompareRow(src, dst, x1 - x0, frame.ConstantAlpha);
-      if (c.Empty()) continue;
-      visibility = visibility || c.ShownChanged;
-      left = std::min(left, x0 + c.First);
-      right = std::max(right, x0 + c.Last);
-      if (top < 0) top = y;
-      bottom = y + 1;
-    }
-    if (top >= 0 && !sendAll) changed.push_back({left, top, right - left, bottom - top});
+    const ChangedRect part = PremultiplyChanged(frame, shown, area, &visibility);
+    if (!part.Empty() && !sendAll) changed.push_back(part);
   }
   s.holdsFrame = true;
   if (sendAll) {

@@ -32,6 +32,14 @@ ChangedRect CopyChanged(const LayeredFrame& frame, std::uint8_t* shown);
 ChangedRect CopyChanged(const LayeredFrame& frame, std::uint8_t* shown, const TRect& area,
                         bool* shownChanged = nullptr);
 
+// The straight pixels of `frame` inside `area` (cut to the frame) premultiplied with its
+// constant alpha into `shown` (Width * 4 bytes per row) where they differ from what it
+// holds, in one pass; the smallest rectangle holding every pixel that changed. With
+// `shownChanged`, set to true when a pixel's alpha went from 0 to more or back and left
+// alone otherwise. Needs no display.
+ChangedRect PremultiplyChanged(const StraightFrame& frame, std::uint8_t* shown, const TRect& area,
+                               bool* shownChanged = nullptr);
+
 class FramePresenter {
  public:
   FramePresenter();

@@ -62,14 +62,14 @@ std::uint32_t RandomPixel(std::mt19937& random) {
 TEST(PremultiplyCompareTest, RandomRowsMatchTheSeparateStepsAndReportTheirChange) {
   std::mt19937 random(5);
   for (const auto& [name, kernel] : Kernels())
-    for (int n : {0, 1, 3, 7, 8, 9, 15, 16, 17, 31, 33, 64, 101})
+    for (int n : {0, 1, 3, 7, 8, 9, 15, 16, 17, 24, 31, 33, 64, 101})
       for (int ca : {255, 254, 128, 1, 0})
         for (int round = 0; round < 20; ++round) {
           std::vector<std::uint32_t> src(n);
           // Runs rather than noise, so that whole groups of eight are clear or opaque.
           for (int i = 0; i < n;) {
             const std::uint32_t px = RandomPixel(random);
-            const int run = 1 + static_cast<int>(random() % 12);
+            const int run = 1 + static_cast<int>(random() % (round % 2 ? 40 : 12));
             for (int k = 0; k < run && i < n; ++k, ++i) src[i] = (random() % 3 == 0) ? RandomPixel(random) : px;
           }
           const std::vector<std::uint32_t> want = Reference(src, static_cast<std::uint8_t>(ca));
