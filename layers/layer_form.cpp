@@ -13,6 +13,7 @@
 #include "layers/stretch_button_layer_control.h"
 #include "layers/text_layer_control.h"
 #include "platform/components/class_info.h"
+#include "platform/graphics/image.h"
 #include "platform/runtime/errors.h"
 #include "platform/windows/layered_window.h"
 #include "platform/windows/rect_math.h"
@@ -397,11 +398,9 @@ void TCustomLayerForm::Redraw() {
   bool shown = false;
   if (imaging::UpdateLayeredWindow) {
     // Premultiplied straight into the window's own storage, which keeps the last frame.
-    shown = platform::UpdateLayeredWindowInPlace(
-        wnd, g_size.cx, g_size.cy, g_blend.SourceConstantAlpha, FScale, damage,
-        [&surface](std::uint8_t* pixels, std::size_t stride, std::span<const platform::TRect> rects) {
-          return imaging::Premultiply32(surface, pixels, stride, rects);
-        });
+    const platform::graphics::Image& image = surface.Image();
+    shown = platform::UpdateLayeredWindowStraight(wnd, image.Bits(), static_cast<std::size_t>(image.Stride()),
+                                                  g_size.cx, g_size.cy, g_blend.SourceConstantAlpha, FScale, damage);
   }
   FPresentSize = shown ? platform::TPoint{g_size.cx, g_size.cy} : platform::TPoint{};
   // What the window shows is not known now: the next frame is whole.

@@ -371,6 +371,16 @@ class QtDesktop : public Desktop {
     return w ? &w->Buffer(width, height) : nullptr;
   }
 
+  StraightWrite WriteLayeredStraight(HWND wnd, const StraightFrame& frame) override {
+    auto* w = Widget(wnd);
+    return w ? w->WriteStraight(frame) : StraightWrite::Elsewhere;
+  }
+
+  bool PresentWritten(HWND wnd) override {
+    auto* w = Widget(wnd);
+    return w && w->PresentWritten();
+  }
+
   bool PresentLayered(HWND wnd, const LayeredFrame& frame) override {
     auto* w = Widget(wnd);
     if (!w) return false;
