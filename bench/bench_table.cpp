@@ -141,7 +141,7 @@ int RunAndPrint(int argc, char** argv) {
     std::printf("%-48s %10s  %-24s %10s %7s  %s\n", row.name.c_str(), Fixed(ours->second, 1).c_str(),
                 bestLabel.c_str(), best > 0 ? Fixed(best, 1).c_str() : "-", best > 0 ? Fixed(ratio, 2).c_str() : "-",
                 notes.c_str());
-    if (best <= 0) continue;
+    if (best <= 0 || row.kind == RowKind::Present) continue;
     if (row.kind == RowKind::Scale) {
       worstScale = std::max(worstScale, ratio);
       sawScale = true;

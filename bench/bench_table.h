@@ -14,7 +14,8 @@ namespace bench {
 // (the counters "peak_heap_bytes" and "file_bytes" of their measurement); their floors are
 // shown the same way. ZoomStep is compared like a scale row; ZoomRun has no baseline and is
 // shown in ms at the end.
-enum class RowKind { Scale, Frame, Redraw, ZoomFrame, Floor, Settings, SettingsFloor, ZoomStep, ZoomRun };
+// Present rows are shown with their ratio and take no part in the closing lines.
+enum class RowKind { Scale, Frame, Redraw, ZoomFrame, Floor, Settings, SettingsFloor, ZoomStep, ZoomRun, Present };
 
 constexpr const char* kOurs = "ours";
 
@@ -39,5 +40,6 @@ void RegisterScaleRows();
 void RegisterFrameRows();
 void RegisterZoomRows();
 void RegisterSettingsFileRows();
+void RegisterPresentRows();
 
 }  // namespace bench

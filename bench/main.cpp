@@ -6,6 +6,7 @@ int main(int argc, char** argv) {
   bench::RegisterScaleRows();
   bench::RegisterFrameRows();
   bench::RegisterZoomRows();
+  bench::RegisterPresentRows();
   bench::RegisterSettingsFileRows();
   return bench::RunAndPrint(argc, argv);
 }

@@ -1,6 +1,9 @@
 #include "imaging/raster.h"
 
+#include <cstring>
+
 #include "imaging/custom_log.h"
+#include "platform/graphics/blend.h"
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/pixel_kernels.h"
 #include "platform/windows/rect_math.h"
@@ -106,6 +109,31 @@ bool Clone32(const TBitmap32& Source, gfx::DeviceBitmap32& Dest) {
     return graphics.DrawImageRectRect(Source.Image(), 0, 0, Source.Width(), Source.Height(), 0, 0, Source.Width(),
                                       Source.Height()) == gfx::Status::Ok;
   });
+}
+
+bool DrawOverClear32(const TBitmap32& Source, TBitmap32& Dest, int X, int Y, std::uint8_t Alpha,
+                     const platform::TRect& Clip) {
+  const gfx::Image& from = Source.Image();
+  gfx::Image& to = Dest.Image();
+  const platform::TRect r = platform::IntersectRects(Clip, {0, 0, to.Width(), to.Height()});
+  if (platform::IsEmptyRect(r)) return true;
+  if (to.Empty()) return false;
+  using platform::Saturated;
+  const platform::TRect placed{X, Y, Saturated(std::int64_t{X} + from.Width()), Saturated(std::int64_t{Y} + from.Height())};
+  const platform::TRect part = from.Empty() ? platform::TRect{} : platform::IntersectRects(r, placed);
+  for (int y = r.Top; y < r.Bottom; ++y) {
+    auto* dst = reinterpret_cast<std::uint32_t*>(to.Bits() + static_cast<std::ptrdiff_t>(y) * to.Stride());
+    if (platform::IsEmptyRect(part) || y < part.Top || y >= part.Bottom) {
+      std::memset(dst + r.Left, 0, static_cast<std::size_t>(r.Width()) * 4);
+      continue;
+    }
+    if (part.Left > r.Left) std::memset(dst + r.Left, 0, static_cast<std::size_t>(part.Left - r.Left) * 4);
+    const auto* src = reinterpret_cast<const std::uint32_t*>(from.Bits() + static_cast<std::ptrdiff_t>(y - Y) * from.Stride()) +
+                      (part.Left - X);
+    gfx::CopyRowOverClear(src, dst + part.Left, part.Width(), Alpha);
+    if (r.Right > part.Right) std::memset(dst + part.Right, 0, static_cast<std::size_t>(r.Right - part.Right) * 4);
+  }
+  return true;
 }
 
 namespace {

@@ -48,5 +48,10 @@ bool DrawAlphaBlend32(const TBitmap32& Source, TBitmap32& Dest, const platform::
 // makes it.
 bool DrawAlphaBlend32(const TBitmap32& Source, TBitmap32& Dest, const platform::TRect& SrcRect,
                       const platform::TRect& DestRect, std::uint8_t Alpha, const platform::TRect& Clip);
+// Dest inside Clip := Source placed 1:1 with its top left at (X, Y), at Alpha, over
+// transparent black (transparent black where Source does not reach): what clearing Clip and
+// DrawAlphaBlend32 give, each pixel written once.
+bool DrawOverClear32(const TBitmap32& Source, TBitmap32& Dest, int X, int Y, std::uint8_t Alpha,
+                     const platform::TRect& Clip);
 
 }  // namespace imaging

@@ -179,6 +179,13 @@ void TCustomLayerControl::Paint() {
   const platform::TRect at = DeviceBounds();
   const platform::TRect clip = FLayerForm->PaintClip();
   if (platform::IsEmptyRect(platform::IntersectRects(at, clip))) return;
+  // At its own size, first into a clip nothing has been drawn into yet: clear and picture in
+  // one write.
+  if (FLayerForm->ClearPending() && picture.Width() == at.Width() && picture.Height() == at.Height() &&
+      imaging::DrawOverClear32(picture, FLayerForm->SurfaceToCover(), at.Left, at.Top, FAlphaValue, clip)) {
+    FLayerForm->PaintClipCovered();
+    return;
+  }
   imaging::DrawAlphaBlend32(picture, FLayerForm->Surface(), picture.BoundsRect(), at, FAlphaValue, clip);
 }
 

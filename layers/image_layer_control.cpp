@@ -93,7 +93,14 @@ bool TCustomImageLayerControl::DoPaintEffect(TEffectObject* AEffectObject) {
       const platform::TRect& bounds = AEffectObject->Bounds;
       const bool whole = bounds.Left == 0 && bounds.Top == 0 && bounds.Width() == LayerBitmap().Width() &&
                          bounds.Height() == LayerBitmap().Height();
-      if (!whole || !imaging::DrawFade32(FEffect->OldPicture(), oldAlpha, FEffect->NewPicture(), newAlpha, LayerBitmap())) {
+      // The pixels the step changed are the frame's damage: late in a fade that is only
+      // where the old look still shows under the new. A step that changed nothing keeps
+      // the frame it always made.
+      platform::TRect changed;
+      const bool fused = whole && imaging::DrawFade32(FEffect->OldPicture(), oldAlpha, FEffect->NewPicture(), newAlpha,
+                                                      LayerBitmap(), &changed);
+      if (fused && !platform::IsEmptyRect(changed)) ReportStepArea(changed);
+      if (!fused) {
         imaging::FillColorA32(LayerBitmap(), 0, 0);
         // 1:1 over the run's bounds; of a picture smaller than them (the old look after a
         // resize) the part it has is drawn.

@@ -13,6 +13,7 @@
 #include "layers/stretch_button_layer_control.h"
 #include "layers/text_layer_control.h"
 #include "platform/components/class_info.h"
+#include "platform/graphics/image.h"
 #include "platform/runtime/errors.h"
 #include "platform/windows/layered_window.h"
 #include "platform/windows/rect_math.h"
@@ -343,20 +344,27 @@ void TCustomLayerForm::RequestEffectStep() {
 }
 
 void TCustomLayerForm::Compose(const std::vector<platform::TRect>& damage) {
-  imaging::TBitmap32& surface = *FSurface;
   // Each damaged rectangle bottom to top; by index, the size read anew.
   struct PaintingScope {
     bool& flag;
-    explicit PaintingScope(bool& f) : flag(f) { flag = true; }
-    ~PaintingScope() { flag = false; }
-  } painting(FPainting);
+    bool& clear;
+    PaintingScope(bool& f, bool& c) : flag(f), clear(c) { flag = true; }
+    ~PaintingScope() { flag = clear = false; }
+  } painting(FPainting, FClearPending);
   // Cleared and composed one after the other: where rectangles overlap, the later one
-  // composes on a clear surface again, never twice over.
+  // composes on a clear surface again, never twice over. The clear waits for the first
+  // painter: a picture at its own size writes the clear and itself in one pass.
   for (const platform::TRect& clip : damage) {
-    imaging::FillColorA32(surface, clip, 0, 0);
     FPaintClip = clip;
+    FClearPending = true;
     for (std::size_t i = 0; i < FLinks.size(); ++i) FLinks[i]->DoPaint();
+    if (FClearPending) ClearPaintClip();
   }
+}
+
+void TCustomLayerForm::ClearPaintClip() {
+  FClearPending = false;
+  imaging::FillColorA32(*FSurface, FPaintClip, 0, 0);
 }
 
 void TCustomLayerForm::Redraw() {
@@ -390,11 +398,9 @@ void TCustomLayerForm::Redraw() {
   bool shown = false;
   if (imaging::UpdateLayeredWindow) {
     // Premultiplied straight into the window's own storage, which keeps the last frame.
-    shown = platform::UpdateLayeredWindowInPlace(
-        wnd, g_size.cx, g_size.cy, g_blend.SourceConstantAlpha, FScale, damage,
-        [&surface](std::uint8_t* pixels, std::size_t stride, std::span<const platform::TRect> rects) {
-          return imaging::Premultiply32(surface, pixels, stride, rects);
-        });
+    const platform::graphics::Image& image = surface.Image();
+    shown = platform::UpdateLayeredWindowStraight(wnd, image.Bits(), static_cast<std::size_t>(image.Stride()),
+                                                  g_size.cx, g_size.cy, g_blend.SourceConstantAlpha, FScale, damage);
   }
   FPresentSize = shown ? platform::TPoint{g_size.cx, g_size.cy} : platform::TPoint{};
   // What the window shows is not known now: the next frame is whole.

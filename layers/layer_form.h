@@ -96,7 +96,18 @@ class TCustomLayerForm : public platform::TComponent {
   // --- state read by the controls and by tests ---
   bool Active() const { return FActive; }
   // The frame in device pixels: the host's client size times Scale.
-  imaging::TBitmap32& Surface() { return *FSurface; }
+  // While a damaged rectangle is composed, it is cleared when a painter first asks for the
+  // surface, unless a control below has already written all of it as over clear.
+  imaging::TBitmap32& Surface() {
+    if (FClearPending) ClearPaintClip();
+    return *FSurface;
+  }
+  // For a painter that writes every pixel of the paint clip as if over transparent black:
+  // true while nothing has been drawn there yet. It writes into SurfaceToCover (uncleared)
+  // and then says so with PaintClipCovered.
+  bool ClearPending() const { return FClearPending; }
+  imaging::TBitmap32& SurfaceToCover() { return *FSurface; }
+  void PaintClipCovered() { FClearPending = false; }
   // Device pixels per logical pixel of the screen the host window is on. Controls draw their
   // pictures at DeviceRect of their bounds; every other geometry stays logical.
   double Scale() const { return FScale; }
@@ -211,8 +222,12 @@ class TCustomLayerForm : public platform::TComponent {
   void MagneticMove(const platform::TMessage& Message);
   void EffectNotification(const platform::TMessage& Message);
   void HoverCheck();
-  // Arms the hover check while a control is current (at run time), stops it otherwise.
+  // Arms the hover check while a control is current (at run time) and the desktop does not
+  // follow the cursor, stops it otherwise.
   void SyncHoverTimer();
+  // Where the desktop follows the cursor, what its input cannot tell is what changed under
+  // it: after a frame or a move of the window, one check (coalesced) takes the timer's place.
+  void CheckHoverAfterChange();
   // The control hit at APoint and enabled gets Msg with the point in its own coordinates;
   // answers the control hit (null when none), or null when it did not survive the message.
   TCustomLayerControl* HandToControl(const platform::TMessage& Message, bool& survived);
@@ -241,6 +256,7 @@ class TCustomLayerForm : public platform::TComponent {
   std::unique_ptr<imaging::TChangeLink> FImagesLink;
   bool FDragging = false;
   std::uintptr_t FHoverTimer = 0;
+  bool FHoverCheckPosted = false;
   bool FMagnetic = false;
   std::int32_t FMagneticSize = 10;
   TDisplayState FDisplayState = TDisplayState::Normal;
@@ -253,6 +269,8 @@ class TCustomLayerForm : public platform::TComponent {
   int FEffectStepPending = 0;
   platform::DamageRegion FDamage;
   bool FPainting = false;
+  bool FClearPending = false;
+  void ClearPaintClip();
   platform::TRect FPaintClip;
   int FRepositionPending = 0;
   std::unique_ptr<TEffectList> FEffectList;

@@ -34,6 +34,7 @@ void TCustomLayerForm::HostWindowProc(TMessage& Message) {
     case platform::WM_NCPAINT: return;
     case platform::WM_WINDOWPOSCHANGED:
       RequestReposition();
+      CheckHoverAfterChange();
       return passOn();
     case platform::WM_DISPLAYCHANGE:
       ScreensChanged();
@@ -59,7 +60,11 @@ void TCustomLayerForm::HostWindowProc(TMessage& Message) {
     case LM_REDRAW:
       if (FRedrawPending == 0) return;
       FRedrawPending = 0;
-      return Redraw();
+      Redraw();
+      return CheckHoverAfterChange();
+    // The cursor left the desktop's following (left our windows, a grab took it): the
+    // timer checks again.
+    case platform::CN_CURSORUNFOLLOWED: return SyncHoverTimer();
     case LM_REPOSITION:
       if (FRepositionPending == 0) return;
       FRepositionPending = 0;
@@ -258,7 +263,10 @@ void TCustomLayerForm::UtilWindowProc(TMessage& Message) {
     case platform::WM_QUIT:
     case platform::WM_USERCHANGED:
     case platform::WM_NCDESTROY: Message.Result = 1; break;
-    case LM_HOVERCHECK: HoverCheck(); break;
+    case LM_HOVERCHECK:
+      FHoverCheckPosted = false;
+      HoverCheck();
+      break;
     default:
       Message.Result = platform::DefWindowProcA(FUtilWindow, Message.Msg, Message.WParam, Message.LParam);
       break;
@@ -273,9 +281,11 @@ void TCustomLayerForm::ClearCurrentControl() {
 // The check exists to notice the cursor leaving the current control (no mouse message
 // reaches a window the cursor has left); with nothing current there is nothing to notice,
 // and an idle dock wakes no one. Moving onto the window again always sends a mouse message.
+// Where the desktop follows the cursor, its input and its notice of the end of following
+// tell what the check would find; a dock with the pointer resting on a button wakes no one.
 void TCustomLayerForm::SyncHoverTimer() {
   const bool wanted = FCurrentControl && FUtilWindow && FHostForm && !FHostForm->IsDesigning() &&
-                      platform::WindowSystem::Exists();
+                      platform::WindowSystem::Exists() && !platform::CursorFollowed(HostHandle());
   if (wanted && FHoverTimer == 0) {
     FHoverTimer = platform::SetTimer(FUtilWindow, HoverTimerId, HoverTimerInterval,
                                      [this](platform::HWND wnd, platform::UINT msg, std::uintptr_t id,
@@ -284,6 +294,11 @@ void TCustomLayerForm::SyncHoverTimer() {
     if (FUtilWindow && platform::WindowSystem::Exists()) platform::KillTimer(FUtilWindow, FHoverTimer);
     FHoverTimer = 0;
   }
+}
+
+void TCustomLayerForm::CheckHoverAfterChange() {
+  if (FHoverCheckPosted || !FCurrentControl || !FUtilWindow || !platform::CursorFollowed(HostHandle())) return;
+  FHoverCheckPosted = platform::PostMessage(FUtilWindow, LM_HOVERCHECK, 0, 0);
 }
 
 void TCustomLayerForm::HoverTimerProc(platform::HWND Wnd, platform::UINT, std::uintptr_t Id, std::uint32_t) {
@@ -302,6 +317,8 @@ void TCustomLayerForm::HoverCheck() {
   if (FDisplayState != TDisplayState::Normal || !platform::IsWindowVisible(wnd)) return SetCurrentControl(nullptr);
   platform::ScreenToClient(wnd, cursor);
   SetCurrentControl(ControlAtPoint(cursor));
+  // Following may have begun again since the timer was armed.
+  SyncHoverTimer();
 }
 
 }  // namespace layers

@@ -1,6 +1,6 @@
 // dock_hover_cycle: the real launcher on a simulated desktop that does the CPU work of the
-// X11 present path (the shared image's compare and copy, the window's alpha rows and
-// shape) without a display, driven through hover cycles as a person makes them: into the
+// X11 present path (the premultiply and compare into the shared image, the window's alpha
+// rows and shape) without a display, driven through hover cycles as a person makes them: into the
 // strip (the panel widens), onto a button (the zoom, then the hint), off the dock (the hover
 // check notices, the collapse). Meant to run under callgrind (scripts/bench does):
 // `MeasuredCycles` is the only part collected, and the stage functions below are what
@@ -38,7 +38,7 @@ namespace {
 // The shape step of a present: the alpha rows brought up to the frame, the rectangles built
 // and compared with the ones the window has (what x11::ApplyAlphaShapes does before it
 // sends anything).
-__attribute__((noinline)) bool ShapeStage(const platform::LayeredFrame& frame, platform::x11::ShapeState& last) {
+__attribute__((noinline)) bool ShapeStage(const platform::x11::FrameView& frame, platform::x11::ShapeState& last) {
   platform::x11::UpdateAlphaRows(frame, last.Rows);
   std::vector<platform::x11::ShapeRect> shape = platform::x11::RectsOfRows(last.Rows);
   if (last.Set && last.Rects == shape) return false;
@@ -66,6 +66,33 @@ __attribute__((noinline)) std::size_t CopyStage(const platform::LayeredFrame& fr
   return parts;
 }
 
+// The shared image's step of a frame of straight pixels: the damaged rows premultiplied and
+// compared with the image in one pass, written where they differ (x11::FramePresenter::
+// StageStraight without the server); the image is the window's storage.
+__attribute__((noinline)) std::size_t StraightStage(const platform::StraightFrame& frame,
+                                                    std::vector<std::uint8_t>& shown, bool& holdsFrame,
+                                                    std::vector<platform::TRect>& written, bool& shownChanged) {
+  const std::size_t bytes = static_cast<std::size_t>(frame.Width) * frame.Height * 4;
+  const bool partial = holdsFrame && frame.Builds && shown.size() == bytes && !frame.Damage.empty();
+  written.clear();
+  if (partial) {
+    written.assign(frame.Damage.begin(), frame.Damage.end());
+  } else {
+    written.push_back({0, 0, frame.Width, frame.Height});
+    shown.resize(bytes);
+  }
+  shownChanged = false;
+  std::size_t parts = 0;
+  for (const platform::TRect& area : written)
+    if (!platform::x11::PremultiplyChanged(frame, shown.data(), area, &shownChanged).Empty()) ++parts;
+  holdsFrame = true;
+  if (!partial) {
+    shownChanged = true;
+    return 1;
+  }
+  return parts;
+}
+
 // Hands out its own storage for the window's picture, as the real desktop does, and
 // presents as the real desktop does under a compositor.
 class PresentingDesktop : public platform::SimulatedDesktop {
@@ -77,8 +104,22 @@ class PresentingDesktop : public platform::SimulatedDesktop {
   bool PresentLayered(platform::HWND, const platform::LayeredFrame& frame) override {
     ++presents_;
     bool shownChanged = true;
+    holdsFrame_ = false;
     if (CopyStage(frame, shown_, holdsShown_, shownChanged) == 0) return true;  // nothing changed: nothing sent
-    if (shownChanged && ShapeStage(frame, shape_)) ++shapeChanges_;
+    if (shownChanged && ShapeStage(platform::x11::FrameView::Of(frame), shape_)) ++shapeChanges_;
+    return true;
+  }
+  platform::StraightWrite WriteLayeredStraight(platform::HWND, const platform::StraightFrame& frame) override {
+    holdsShown_ = false;
+    width_ = frame.Width;
+    height_ = frame.Height;
+    parts_ = StraightStage(frame, shown_, holdsFrame_, written_, shownChanged_);
+    return platform::StraightWrite::Written;
+  }
+  bool PresentWritten(platform::HWND) override {
+    ++presents_;
+    if (parts_ == 0) return true;  // nothing changed: nothing sent
+    if (shownChanged_ && ShapeStage({shown_.data(), width_, height_, written_}, shape_)) ++shapeChanges_;
     return true;
   }
   long Presents() const { return presents_; }
@@ -88,6 +129,13 @@ class PresentingDesktop : public platform::SimulatedDesktop {
   platform::LayeredFrame buffer_;
   std::vector<std::uint8_t> shown_;
   bool holdsShown_ = false;
+  // The straight path's: the shared image holds the last frame, what was written of it.
+  bool holdsFrame_ = false;
+  std::vector<platform::TRect> written_;
+  int width_ = 0;
+  int height_ = 0;
+  std::size_t parts_ = 0;
+  bool shownChanged_ = true;
   platform::x11::ShapeState shape_;
   long presents_ = 0;
   long shapeChanges_ = 0;

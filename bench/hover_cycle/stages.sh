@@ -22,17 +22,22 @@ callgrind_annotate --inclusive=yes --threshold=100 "$out" 2>/dev/null | awk -v s
   line ~ /CopyStage\(/ && !seen["k"]++ { copy = n }
   line ~ /platform::UpdateLayeredWindowInPlace\(/ && !seen["u"]++ { update = n }
   line ~ /PresentingDesktop::PresentLayered\(/ && !seen["l"]++ { presented = n }
+  line ~ /platform::UpdateLayeredWindowStraight\(/ && !seen["t"]++ { straight = n }
+  line ~ /StraightStage\(/ && !seen["o"]++ { onepass = n }
   line ~ /TEffectList::StepRuns\(/ && !seen["e"]++ { steps = n }
   END {
     if (total == 0) { print "hover cycle: no instructions counted" > "/dev/stderr"; exit 1 }
     # What a frame does besides presenting: clearing and composing. The premultiply writes
     # into the storage of the window within the present.
-    compose = redraw - update
-    present = copy + update - presented - premultiply   # the compare and copy into the shared image
-    rest = total - compose - premultiply - shape - present - steps
+    # Frames of straight pixels: premultiplied and compared with the shared image in one pass
+    # (the separate premultiply and copy below then count only what took the older way).
+    compose = redraw - (straight > 0 ? straight : update)
+    present = update > 0 ? copy + update - presented - premultiply : 0   # the compare and copy into the shared image
+    rest = total - compose - premultiply - onepass - shape - present - steps
     printf "hover cycle at scale %s, instructions (callgrind): %.1f M  (%s)\n", scale, total / 1e6, summary
     printf "  %-34s %10.1f M %5.1f %%\n", "composition", compose / 1e6, 100 * compose / total
     printf "  %-34s %10.1f M %5.1f %%\n", "premultiply", premultiply / 1e6, 100 * premultiply / total
+    printf "  %-34s %10.1f M %5.1f %%\n", "premultiply and compare, one pass", onepass / 1e6, 100 * onepass / total
     printf "  %-34s %10.1f M %5.1f %%\n", "alpha rows and shape", shape / 1e6, 100 * shape / total
     printf "  %-34s %10.1f M %5.1f %%\n", "present copies", present / 1e6, 100 * present / total
     printf "  %-34s %10.1f M %5.1f %%\n", "effect steps", steps / 1e6, 100 * steps / total

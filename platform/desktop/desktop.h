@@ -2,9 +2,11 @@
 // What the window system needs of a desktop. Two implementations stand behind it: the real
 // one on Qt (xcb) and a simulated one for tests that need no display.
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,28 @@ struct LayeredFrame {
   // size and for the first present.
   std::vector<TRect> Damage;
   std::uint8_t AlphaAt(int x, int y) const { return Pixels[(static_cast<std::size_t>(y) * Width + x) * 4 + 3]; }
+};
+
+// A window's next picture as straight (not premultiplied) B,G,R,A rows, for a desktop that
+// premultiplies it on the way into its own storage for the window.
+struct StraightFrame {
+  const std::uint8_t* Pixels = nullptr;  // Width x Height device pixels, Stride bytes a row
+  std::size_t Stride = 0;
+  int Width = 0;
+  int Height = 0;
+  double Scale = 1.0;
+  std::uint8_t ConstantAlpha = 255;  // applied on top of each pixel's own
+  // Whether the window's last present was of this size: storage that still holds it needs
+  // only Damage (cut to the picture; empty: all of it) written.
+  bool Builds = false;
+  std::span<const TRect> Damage;
+};
+
+// What became of a StraightFrame handed to Desktop::WriteLayeredStraight.
+enum class StraightWrite {
+  Written,          // in the desktop's storage: PresentWritten shows it
+  Elsewhere,        // nothing written: the frame goes the LayeredBuffer way
+  ElsewhereWhole,   // the same, and the LayeredBuffer holds no earlier picture: write all of it
 };
 
 // A host window that is the desktop's dock (platform/windows/dock_window.h).
@@ -124,6 +148,13 @@ class Desktop {
   // Shows `frame` as the whole content of `wnd` at its current position, its device pixels
   // one for one on the screen. Pixels of alpha 0 take no mouse input.
   virtual bool PresentLayered(HWND wnd, const LayeredFrame& frame) = 0;
+  // Where the desktop can, writes `frame` premultiplied (its constant alpha applied) into its
+  // own storage for `wnd` in the same pass that finds what the window must be sent, and
+  // answers Written; PresentWritten then shows it. Otherwise nothing is written.
+  virtual StraightWrite WriteLayeredStraight(HWND /*wnd*/, const StraightFrame& /*frame*/) {
+    return StraightWrite::Elsewhere;
+  }
+  virtual bool PresentWritten(HWND /*wnd*/) { return false; }
   // The screen's refresh interval; presents of one window are paced to it.
   virtual Clock::duration RefreshInterval() const = 0;
   virtual Clock::time_point Now() const = 0;
@@ -186,6 +217,10 @@ class Desktop {
   // Offers the dock of `settingsFolder` to other programs (the session bus) and, with
   // `keys`, grabs the desktop's keys for it; requests go to QueueDockRequest.
   virtual void OfferDockRequests(const std::string& /*settingsFolder*/, bool /*keys*/) {}
+
+  // --- the cursor ---
+  // The desktop follows the cursor over the window (platform/windows/cursor.h).
+  virtual bool CursorFollowed(HWND /*wnd*/) const { return false; }
 };
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include <QSystemTrayIcon>
 #include <QThread>
 #include <QTimer>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <thread>
@@ -25,6 +26,7 @@
 #include "platform/desktop/qt_host_widget.h"
 #include "platform/desktop/x11_dock.h"
 #include "platform/desktop/x11_key_grabs.h"
+#include "platform/desktop/x11_pointer_news.h"
 #include "platform/desktop/x11_startup_notification.h"
 #include "platform/desktop/x11_user_time.h"
 #include "platform/desktop/x11_xsettings.h"
@@ -41,9 +43,13 @@ namespace {
 
 const QEvent::Type kDispatchEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-// Serves our queue one record per Qt event, so that Qt handles native input between our
+// Serves our queue in short turns of Qt events, so that Qt handles native input between our
 // messages and nested Qt loops (modal dialogs, popup menus) keep serving ours. One dispatch
 // event is pending whenever records wait, also while a record's handler runs.
+// A turn serves records, also those its records post, until the queue is empty or the turn
+// took time (a frame waits for the display's refresh): input that came meanwhile goes
+// first. A Qt event of its own for every record would cost Qt's loop a wakeup write, poll
+// and read each.
 class Dispatcher : public QObject {
  public:
   void WakeUp() {
@@ -56,18 +62,21 @@ class Dispatcher : public QObject {
   bool event(QEvent* e) override {
     if (e->type() != kDispatchEvent) return QObject::event(e);
     pending_ = false;
-    if (WindowSystem::Exists()) {
+    const auto began = std::chrono::steady_clock::now();
+    while (WindowSystem::Exists() && !WindowSystem::Current().queue().Empty()) {
       auto& ws = WindowSystem::Current();
       // Re-armed before the record is served: a handler that opens a nested loop (a message
       // box, a menu, a modal form) must find the records behind its own still being served.
       if (ws.queue().Size() > 1) WakeUp();
-      ws.DispatchOne();
-      if (!ws.queue().Empty()) WakeUp();
+      if (!ws.DispatchOne()) break;
+      if (std::chrono::steady_clock::now() - began > kTurn) break;
     }
+    if (WindowSystem::Exists() && !WindowSystem::Current().queue().Empty()) WakeUp();
     return true;
   }
 
  private:
+  static constexpr std::chrono::microseconds kTurn{500};
   bool pending_ = false;
 };
 
@@ -362,6 +371,16 @@ class QtDesktop : public Desktop {
     return w ? &w->Buffer(width, height) : nullptr;
   }
 
+  StraightWrite WriteLayeredStraight(HWND wnd, const StraightFrame& frame) override {
+    auto* w = Widget(wnd);
+    return w ? w->WriteStraight(frame) : StraightWrite::Elsewhere;
+  }
+
+  bool PresentWritten(HWND wnd) override {
+    auto* w = Widget(wnd);
+    return w && w->PresentWritten();
+  }
+
   bool PresentLayered(HWND wnd, const LayeredFrame& frame) override {
     auto* w = Widget(wnd);
     if (!w) return false;
@@ -391,8 +410,17 @@ class QtDesktop : public Desktop {
 
   void StopNativeTimer(HWND wnd, std::uintptr_t id) override { timers_.erase({wnd, id}); }
 
+  bool CursorFollowed(HWND wnd) const override {
+    if (displayLost_) return false;
+    const auto it = windows_.find(wnd);
+    return it != windows_.end() && QGuiApplication::platformName() == QLatin1String("xcb") &&
+           x11::KnownPointer::HeldBy(it->second.get());
+  }
+
   std::optional<TPoint> CursorPos() const override {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) return std::nullopt;
+    // While the pointer is in one of our windows, the server has told us where it is.
+    if (const std::optional<TPoint> known = x11::KnownPointer::Get()) return known;
     const QPoint p = QCursor::pos();
     return TPoint{p.x(), p.y()};
   }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDropEvent>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -22,7 +23,9 @@
 #include "platform/desktop/qt_drop_data.h"
 #include "platform/desktop/x11_display.h"
 #include "platform/desktop/x11_dock.h"
+#include "platform/desktop/x11_pointer_news.h"
 #include "platform/desktop/x11_user_time.h"
+#include "platform/windows/cursor.h"
 #include "platform/windows/device_scale.h"
 #include "platform/windows/drop_target.h"
 #include "platform/windows/mouse_input.h"
@@ -137,29 +140,101 @@ LayeredFrame& QtHostWidget::Buffer(int width, int height) {
   return buffer_;
 }
 
+LayeredFrame QtHostWidget::LastFrame() const {
+  LayeredFrame last = buffer_;
+  if (inShared_) {
+    const std::uint8_t* pixels = presenter_.Pixels();
+    last.Pixels.assign(pixels, pixels + static_cast<std::size_t>(buffer_.Width) * buffer_.Height * 4);
+  }
+  return last;
+}
+
+bool QtHostWidget::LeaveShared() {
+  if (!inShared_) return true;
+  inShared_ = false;
+  const std::uint8_t* pixels = presenter_.Pixels();
+  if (!pixels) {
+    buffer_.Pixels.clear();
+    frame_ = QImage();
+    return false;
+  }
+  // A frame of this size follows at once: Buffer keeps the same storage for it.
+  buffer_.Pixels.assign(pixels, pixels + static_cast<std::size_t>(buffer_.Width) * buffer_.Height * 4);
+  buffer_.Damage.assign(1, TRect{0, 0, buffer_.Width, buffer_.Height});
+  Buffer(buffer_.Width, buffer_.Height);
+  frame_.setDevicePixelRatio(buffer_.Scale);
+  return true;
+}
+
+StraightWrite QtHostWidget::WriteStraight(const StraightFrame& frame) {
+  // Qt's paint shows the frames without a compositor: the ordinary way, storage and all.
+  const bool direct = isVisible() && compositor_;
+  if (!direct) return LeaveShared() ? StraightWrite::Elsewhere : StraightWrite::ElsewhereWhole;
+  if (!presenter_.StageStraight(NativeId(), frame, inShared_, changed_, &sharedShapeChanged_)) {
+    // The shared image is gone with what it held.
+    const bool lost = inShared_;
+    inShared_ = false;
+    if (lost) {
+      frame_ = QImage();
+      buffer_.Pixels.clear();
+    }
+    return lost ? StraightWrite::ElsewhereWhole : StraightWrite::Elsewhere;
+  }
+  if (!inShared_) {
+    inShared_ = true;
+    // The frame-sized copy is no longer needed.
+    buffer_.Pixels.clear();
+    buffer_.Pixels.shrink_to_fit();
+  }
+  buffer_.Width = frame.Width;
+  buffer_.Height = frame.Height;
+  buffer_.Scale = frame.Scale;
+  const std::uint8_t* bits = presenter_.Pixels();
+  if (frame_.constBits() != bits || frame_.width() != frame.Width || frame_.height() != frame.Height)
+    frame_ = QImage(bits, frame.Width, frame.Height, static_cast<qsizetype>(frame.Width) * 4,
+                    QImage::Format_ARGB32_Premultiplied);
+  return StraightWrite::Written;
+}
+
+bool QtHostWidget::PresentWritten() {
+  if (!inShared_) return false;
+  const x11::FrameView pixels{presenter_.Pixels(), buffer_.Width, buffer_.Height, presenter_.Written()};
+  const bool resized = FollowFrame(pixels, buffer_.Scale);
+  if (changed_.empty() && !resized) return true;
+  if (sharedShapeChanged_ || resized) x11::ApplyAlphaShapes(NativeId(), pixels, !compositor_, shapes_);
+  presenter_.Send(changed_);
+  return true;
+}
+
+bool QtHostWidget::FollowFrame(const x11::FrameView& pixels, double scale) {
+  // The picture's pixels are the screen's: Qt draws it one for one at the window's scale.
+  frame_.setDevicePixelRatio(scale);
+  int logicalWidth = LogicalLength(pixels.Width, scale);
+  const int logicalHeight = LogicalLength(pixels.Height, scale);
+  if (fitToDrawn_) {
+    // XWayland hands the pointer to the window over its whole rectangle whatever its input
+    // shape: the window ends where the picture's last shown column does, so that beside the
+    // strip the pointer reaches what lies below. The picture keeps its place and size.
+    x11::UpdateAlphaRows(pixels, drawnRows_);
+    int right = 0;
+    for (const x11::RowRuns& row : drawnRows_.Rows)
+      if (!row.empty()) right = std::max(right, row.back().second);
+    logicalWidth = std::clamp(static_cast<int>(std::ceil(right / scale)), 1, logicalWidth);
+  }
+  const bool resized = width() != logicalWidth || height() != logicalHeight;
+  if (resized) resize(logicalWidth, logicalHeight);
+  return resized;
+}
+
 void QtHostWidget::Present(const LayeredFrame& frame) {
+  LeaveShared();
   if (&frame != &buffer_) {
     Buffer(frame.Width, frame.Height);
     std::memcpy(buffer_.Pixels.data(), frame.Pixels.data(), buffer_.Pixels.size());
     buffer_.Damage.assign(1, TRect{0, 0, frame.Width, frame.Height});
   }
   buffer_.Scale = frame.Scale;
-  // The picture's pixels are the screen's: Qt draws it one for one at the window's scale.
-  frame_.setDevicePixelRatio(frame.Scale);
-  int logicalWidth = LogicalLength(frame.Width, frame.Scale);
-  const int logicalHeight = LogicalLength(frame.Height, frame.Scale);
-  if (fitToDrawn_) {
-    // XWayland hands the pointer to the window over its whole rectangle whatever its input
-    // shape: the window ends where the picture's last shown column does, so that beside the
-    // strip the pointer reaches what lies below. The picture keeps its place and size.
-    x11::UpdateAlphaRows(buffer_, drawnRows_);
-    int right = 0;
-    for (const x11::RowRuns& row : drawnRows_.Rows)
-      if (!row.empty()) right = std::max(right, row.back().second);
-    logicalWidth = std::clamp(static_cast<int>(std::ceil(right / frame.Scale)), 1, logicalWidth);
-  }
-  const bool resized = width() != logicalWidth || height() != logicalHeight;
-  if (resized) resize(logicalWidth, logicalHeight);
+  const bool resized = FollowFrame(x11::FrameView::Of(buffer_), frame.Scale);
   // Through shared memory only what changed goes to the X server, without Qt's paint; a
   // frame equal to the one shown costs no more than the comparison of its damaged parts.
   // Only under a compositor: without one each change of the cut bounding shape exposes
@@ -196,6 +271,7 @@ void QtHostWidget::SetCompositor(bool running) {
   if (!layered_ || frame_.isNull()) return;
   // Whatever the server showed before is no guide now.
   presenter_.Forget();
+  LeaveShared();
   Present(buffer_);
 }
 
@@ -305,6 +381,7 @@ std::optional<QPointF> LeftForElsewhere(const void* message) {
 // holds; what it means is decided when Qt delivers its own leave, in order after them.
 bool QtHostWidget::nativeEvent(const QByteArray& eventType, void* message, qintptr*) {
   if (eventType != "xcb_generic_event_t" || !message) return false;
+  NotePointer(message);
   if (const std::optional<QPointF> at = LeftForElsewhere(message)) {
     const qreal ratio = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
     leftAt_ = TPoint{static_cast<int>(std::floor(at->x() / ratio)), static_cast<int>(std::floor(at->y() / ratio))};
@@ -325,6 +402,26 @@ void QtHostWidget::leaveEvent(QEvent*) {
 }
 
 void QtHostWidget::enterEvent(QEnterEvent*) { leftAt_.reset(); }
+
+void QtHostWidget::NotePointer(const void* message) {
+  const qreal ratio = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
+  const x11::PointerNews news = x11::ReadPointerNews(message, InputExtensionOpcode(),
+                                                     static_cast<int>(std::lround(width() * ratio)),
+                                                     static_cast<int>(std::lround(height() * ratio)));
+  if (news.What == x11::PointerNews::Kind::Gone && x11::KnownPointer::Forget(this))
+    PostMessage(wnd_, CN_CURSORUNFOLLOWED, 0, 0);
+  if (news.What != x11::PointerNews::Kind::At) return;
+  // Where Qt puts the window now, as a mouse event of this point reports it.
+  const QPoint global = mapToGlobal(QPointF(news.X / ratio, news.Y / ratio)).toPoint();
+  x11::KnownPointer::Set(this, TPoint{global.x(), global.y()});
+}
+
+QtHostWidget::~QtHostWidget() { x11::KnownPointer::Forget(this); }
+
+void QtHostWidget::hideEvent(QHideEvent* event) {
+  if (x11::KnownPointer::Forget(this)) PostMessage(wnd_, CN_CURSORUNFOLLOWED, 0, 0);
+  QWidget::hideEvent(event);
+}
 
 void QtHostWidget::mouseMoveEvent(QMouseEvent* e) { PostMouse(e, MouseAction::Move); }
 void QtHostWidget::mousePressEvent(QMouseEvent* e) { PostMouse(e, MouseAction::Press); }

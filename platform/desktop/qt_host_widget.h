@@ -25,6 +25,7 @@ class QtHostWidget : public QWidget {
   // `dock`: the dock's window, met with the window manager as given
   // (platform/windows/dock_window.h); none for every other window.
   QtHostWidget(HWND wnd, const WindowParams& params, std::optional<DockManagement> dock = std::nullopt);
+  ~QtHostWidget() override;
 
   void SetLayered(bool layered);
   bool Layered() const { return layered_; }
@@ -35,6 +36,10 @@ class QtHostWidget : public QWidget {
   LayeredFrame& Buffer(int width, int height);
   // Shows the frame at the widget's current position, resized to the frame's size.
   void Present(const LayeredFrame& frame);
+  // Desktop::WriteLayeredStraight and PresentWritten: through shared memory, under a
+  // compositor, the frame's storage is the image the X server reads.
+  StraightWrite WriteStraight(const StraightFrame& frame);
+  bool PresentWritten();
   // A compositing manager started or stopped: the last frame is shaped and shown again at
   // once (without one, alpha-0 pixels must be cut away or they show black).
   void SetCompositor(bool running);
@@ -43,7 +48,7 @@ class QtHostWidget : public QWidget {
   // The strut last set on the window (dock only); set again only when it changes.
   void SetStrut(const std::optional<TStrut>& strut);
   // The frame last presented (empty before the first).
-  const LayeredFrame& LastFrame() const { return buffer_; }
+  LayeredFrame LastFrame() const;
   const std::optional<TStrut>& Strut() const { return strut_; }
 
  protected:
@@ -66,11 +71,20 @@ class QtHostWidget : public QWidget {
   bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
   void leaveEvent(QEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Keeps the pointer's position that the X server reports to this window
+  // (platform/desktop/x11_pointer_news.h).
+  void NotePointer(const void* message);
   void PostMouse(QMouseEvent* event, MouseAction action);
   void ReportGeometry();
+  // The picture's size and scale followed by the window; `pixels` is where it is kept.
+  bool FollowFrame(const x11::FrameView& pixels, double scale);
+  // The frame's storage moves from the shared image back into buffer_; false when the
+  // image held none.
+  bool LeaveShared();
   bool OfferDrag(QDropEvent* event, bool drop, bool entered = false);
 
   HWND wnd_;
@@ -80,8 +94,12 @@ class QtHostWidget : public QWidget {
   std::optional<DockManagement> dock_;
   std::optional<TStrut> strut_;
   std::unique_ptr<x11::StackKeeper> stackKeeper_;  // an unmanaged dock keeps its own place
+  // The last frame: in buffer_, or (inShared_) in the presenter's shared image, buffer_
+  // then holding its size and scale only.
   LayeredFrame buffer_;
-  QImage frame_;  // buffer_'s pixels (premultiplied); null until the first present
+  bool inShared_ = false;
+  bool sharedShapeChanged_ = true;  // of the frame written, not yet presented
+  QImage frame_;  // the last frame's pixels (premultiplied); null until the first present
   x11::ShapeState shapes_;
   std::vector<x11::ChangedRect> changed_;  // kept: frames of an animation reuse it
   x11::FramePresenter presenter_;

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <stdexcept>
 #include <tuple>
+#include <utility>
 
+#include "platform/windows/cursor.h"
 #include "platform/windows/window_system.h"
 
 namespace platform {
@@ -320,6 +322,11 @@ bool SimulatedDesktop::TrayDoubleClick(HWND wnd, UINT id) {
 const SimulatedDesktop::NativeWindow* SimulatedDesktop::Window(HWND wnd) const {
   const auto it = windows_.find(wnd);
   return it == windows_.end() ? nullptr : &it->second;
+}
+
+void SimulatedDesktop::StopFollowingCursor() {
+  const HWND told = std::exchange(cursorFollowedOver_, 0);
+  if (told) PostMessage(told, CN_CURSORUNFOLLOWED, 0, 0);
 }
 
 }  // namespace platform

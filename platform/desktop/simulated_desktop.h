@@ -142,6 +142,10 @@ class SimulatedDesktop : public Desktop {
   void TriggerDisplayLost();
 
   void SetCursor(std::optional<TPoint> pos) { cursor_ = pos; }
+  // As a desktop that follows the cursor over a window does; stopping tells the window.
+  bool CursorFollowed(HWND wnd) const override { return wnd != 0 && wnd == cursorFollowedOver_; }
+  void FollowCursor(HWND over) { cursorFollowedOver_ = over; }
+  void StopFollowingCursor();
   // Sets the monitors without telling anyone (the desktop as it was when the test began).
   void SetMonitors(std::vector<TMonitor> monitors) { monitors_ = std::move(monitors); }
   // The monitors change as the test runs (plugged in or out, resized, a panel's work area):
@@ -238,6 +242,7 @@ class SimulatedDesktop : public Desktop {
   SimulatedDesktopApplications applications_;
   std::vector<TMonitor> monitors_;
   std::optional<TPoint> cursor_;
+  HWND cursorFollowedOver_ = 0;
   Clock::time_point now_;
   Clock::duration refreshInterval_ = std::chrono::microseconds(16667);
   WPARAM heldButtons_ = 0;

@@ -1,6 +1,7 @@
 #include "platform/desktop/x11_frame_presenter.h"
 #include "platform/desktop/x11_request_flush.h"
 #include "platform/desktop/x11_display.h"
+#include "platform/graphics/premultiply_compare.h"
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -157,6 +158,29 @@ ChangedRect CopyChanged(const LayeredFrame& frame, std::uint8_t* shown, const TR
   return {x0 + left, top, right - left, bottom - top};
 }
 
+ChangedRect PremultiplyChanged(const StraightFrame& frame, std::uint8_t* shown, const TRect& area, bool* shownChanged) {
+  const int x0 = std::max(area.Left, 0), x1 = std::min(area.Right, frame.Width);
+  const int y0 = std::max(area.Top, 0), y1 = std::min(area.Bottom, frame.Height);
+  if (x1 <= x0 || y1 <= y0) return {};
+  const std::size_t rowBytes = static_cast<std::size_t>(frame.Width) * 4;
+  int left = x1, right = x0, top = -1, bottom = -1;
+  bool visibility = false;
+  for (int y = y0; y < y1; ++y) {
+    const auto* src = reinterpret_cast<const std::uint32_t*>(frame.Pixels + frame.Stride * y) + x0;
+    auto* dst = reinterpret_cast<std::uint32_t*>(shown + rowBytes * y) + x0;
+    const graphics::RowChange c = graphics::PremultiplyCompareRow(src, dst, x1 - x0, frame.ConstantAlpha);
+    if (c.Empty()) continue;
+    visibility = visibility || c.ShownChanged;
+    left = std::min(left, x0 + c.First);
+    right = std::max(right, x0 + c.Last);
+    if (top < 0) top = y;
+    bottom = y + 1;
+  }
+  if (shownChanged && visibility) *shownChanged = true;
+  if (top < 0) return {};
+  return {left, top, right - left, bottom - top};
+}
+
 struct FramePresenter::Impl {
   Display* dpy = nullptr;
   bool unusable = false;
@@ -168,6 +192,8 @@ struct FramePresenter::Impl {
   std::size_t capacity = 0;  // bytes of the segment
   XImage* image = nullptr;   // the segment as a picture of the current size
   bool holdsShown = false;   // the image equals what the window shows
+  bool holdsFrame = false;   // the image holds the last frame StageStraight wrote
+  std::vector<TRect> written;  // the rectangles StageStraight wrote last
   // The first put from a new segment, not yet known to be served: a server that cannot
   // read the segment says so only in an error, caught by one round trip before the next
   // frame. Later frames need none: each puts again every part it rewrote, so a put that
@@ -201,6 +227,7 @@ struct FramePresenter::Impl {
     gc = nullptr;
     window = 0;
     holdsShown = false;
+    holdsFrame = false;
   }
 
   bool Fail() {
@@ -216,6 +243,7 @@ struct FramePresenter::Impl {
     told = true;
     // The segment was never the server's: no detach to ask for.
     DropImage();
+    holdsFrame = false;
     if (segment.shmaddr) shmdt(segment.shmaddr);
     segment = {};
     capacity = 0;
@@ -254,6 +282,7 @@ struct FramePresenter::Impl {
     if (image && image->width == width && image->height == height) return true;
     DropImage();
     holdsShown = false;
+    holdsFrame = false;
     const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
     if (bytes > capacity && !AttachSegment(bytes)) return false;
     image = XShmCreateImage(dpy, visual, static_cast<unsigned>(depth), ZPixmap, segment.shmaddr, &segment,
@@ -269,12 +298,11 @@ FramePresenter::~FramePresenter() = default;
 
 void FramePresenter::Forget() { impl_->holdsShown = false; }
 
-bool FramePresenter::Stage(std::uintptr_t window, const LayeredFrame& frame, std::vector<ChangedRect>& changed,
-                           bool* shownChanged) {
-  changed.clear();
-  if (shownChanged) *shownChanged = true;  // until the frame is known to build on the last
+// The display, the window's graphics context and the confirmation of the first put, ready
+// for a frame of `window`; false when shared memory cannot be used.
+bool FramePresenter::Open(std::uintptr_t window) {
   Impl& s = *impl_;
-  if (s.unusable || window == 0 || frame.Width <= 0 || frame.Height <= 0) return false;
+  if (s.unusable || window == 0) return false;
   if (!s.dpy) {
     s.dpy = TheDisplay();
     if (!s.dpy || !WatchSharedMemoryErrors(s.dpy)) {
@@ -298,6 +326,16 @@ bool FramePresenter::Stage(std::uintptr_t window, const LayeredFrame& frame, std
     s.putUnconfirmed = false;
   }
   if (g_shmRefused) return s.Refused();
+  return true;
+}
+
+bool FramePresenter::Stage(std::uintptr_t window, const LayeredFrame& frame, std::vector<ChangedRect>& changed,
+                           bool* shownChanged) {
+  changed.clear();
+  if (shownChanged) *shownChanged = true;  // until the frame is known to build on the last
+  Impl& s = *impl_;
+  if (frame.Width <= 0 || frame.Height <= 0 || !Open(window)) return false;
+  s.holdsFrame = false;
   if (!s.Fit(frame.Width, frame.Height)) return g_shmRefused ? s.Refused() : s.Fail();
   auto* shown = reinterpret_cast<std::uint8_t*>(s.image->data);
   if (!s.holdsShown || frame.Damage.empty()) {
@@ -312,6 +350,45 @@ bool FramePresenter::Stage(std::uintptr_t window, const LayeredFrame& frame, std
     if (!part.Empty()) changed.push_back(part);
   }
   return true;
+}
+
+bool FramePresenter::StageStraight(std::uintptr_t window, const StraightFrame& frame, bool builds,
+                                   std::vector<ChangedRect>& changed, bool* shownChanged) {
+  changed.clear();
+  if (shownChanged) *shownChanged = true;
+  Impl& s = *impl_;
+  if (!frame.Pixels || frame.Width <= 0 || frame.Height <= 0 || !Open(window)) return false;
+  if (!s.Fit(frame.Width, frame.Height)) return g_shmRefused ? s.Refused() : s.Fail();
+  const TRect whole{0, 0, frame.Width, frame.Height};
+  const bool partial = builds && frame.Builds && s.holdsFrame && !frame.Damage.empty();
+  s.written.clear();
+  if (partial) {
+    s.written.assign(frame.Damage.begin(), frame.Damage.end());
+  } else {
+    s.written.push_back(whole);
+  }
+  auto* shown = reinterpret_cast<std::uint8_t*>(s.image->data);
+  // What the window does not show yet goes whole; otherwise each rectangle's changed part.
+  const bool sendAll = !s.holdsShown || !partial;
+  bool visibility = false;
+  for (const TRect& area : s.written) {
+    const ChangedRect part = PremultiplyChanged(frame, shown, area, &visibility);
+    if (!part.Empty() && !sendAll) changed.push_back(part);
+  }
+  s.holdsFrame = true;
+  if (sendAll) {
+    changed.push_back({0, 0, frame.Width, frame.Height});
+    s.holdsShown = true;
+    return true;
+  }
+  if (shownChanged) *shownChanged = visibility;
+  return true;
+}
+
+const std::vector<TRect>& FramePresenter::Written() const { return impl_->written; }
+
+std::uint8_t* FramePresenter::Pixels() const {
+  return impl_->image ? reinterpret_cast<std::uint8_t*>(impl_->image->data) : nullptr;
 }
 
 void FramePresenter::Send(const std::vector<ChangedRect>& changed) {

@@ -32,6 +32,14 @@ ChangedRect CopyChanged(const LayeredFrame& frame, std::uint8_t* shown);
 ChangedRect CopyChanged(const LayeredFrame& frame, std::uint8_t* shown, const TRect& area,
                         bool* shownChanged = nullptr);
 
+// The straight pixels of `frame` inside `area` (cut to the frame) premultiplied with its
+// constant alpha into `shown` (Width * 4 bytes per row) where they differ from what it
+// holds, in one pass; the smallest rectangle holding every pixel that changed. With
+// `shownChanged`, set to true when a pixel's alpha went from 0 to more or back and left
+// alone otherwise. Needs no display.
+ChangedRect PremultiplyChanged(const StraightFrame& frame, std::uint8_t* shown, const TRect& area,
+                               bool* shownChanged = nullptr);
+
 class FramePresenter {
  public:
   FramePresenter();
@@ -48,12 +56,25 @@ class FramePresenter {
   // when the frame was staged whole), so that an unchanged shape need not be computed.
   bool Stage(std::uintptr_t window, const LayeredFrame& frame, std::vector<ChangedRect>& changed,
              bool* shownChanged = nullptr);
+  // Writes `frame` into the shared image, which from then on is the window's storage:
+  // premultiplied with its constant alpha, compared with what the image holds in the same
+  // pass and written only where it differs. Only frame.Damage is written when frame.Builds
+  // and `builds` (the caller's storage was this image) and the image holds the last frame
+  // written this way; all of it otherwise. `changed` and `shownChanged` as for Stage; Written()
+  // answers the rectangles that were written. False when shared memory cannot be used: the
+  // image then holds no frame.
+  bool StageStraight(std::uintptr_t window, const StraightFrame& frame, bool builds, std::vector<ChangedRect>& changed,
+                     bool* shownChanged = nullptr);
+  const std::vector<TRect>& Written() const;
+  // The shared image's pixels (rows of its width * 4 bytes), null without one.
+  std::uint8_t* Pixels() const;
   // Puts the staged parts into the window.
   void Send(const std::vector<ChangedRect>& changed);
   // Forgets what the window shows: the next frame is staged whole.
   void Forget();
 
  private:
+  bool Open(std::uintptr_t window);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -154,7 +154,7 @@ void RescanColumns(const std::uint8_t* row, int from, int to, RowRuns& runs, Row
 
 }  // namespace
 
-void UpdateAlphaRows(const LayeredFrame& frame, AlphaRows& rows) {
+void UpdateAlphaRows(const FrameView& frame, AlphaRows& rows) {
   const int w = frame.Width;
   const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
   if (rows.Width != w || rows.Rows.size() != static_cast<std::size_t>(frame.Height) || frame.Damage.empty()) {
@@ -162,7 +162,7 @@ void UpdateAlphaRows(const LayeredFrame& frame, AlphaRows& rows) {
     rows.Rows.resize(static_cast<std::size_t>(std::max(frame.Height, 0)));
     for (int y = 0; y < frame.Height; ++y) {
       rows.Rows[y].clear();
-      ScanSpan(frame.Pixels.data() + rowBytes * y, 0, w, rows.Rows[y]);
+      ScanSpan(frame.Pixels + rowBytes * y, 0, w, rows.Rows[y]);
     }
     return;
   }
@@ -173,7 +173,7 @@ void UpdateAlphaRows(const LayeredFrame& frame, AlphaRows& rows) {
     const int left = std::max(r.Left, 0), right = std::min(r.Right, w);
     if (left >= right) continue;
     for (int y = std::max(r.Top, 0); y < std::min(r.Bottom, frame.Height); ++y)
-      RescanColumns(frame.Pixels.data() + rowBytes * y, left, right, rows.Rows[y], scratch);
+      RescanColumns(frame.Pixels + rowBytes * y, left, right, rows.Rows[y], scratch);
   }
 }
 
@@ -216,7 +216,7 @@ bool CompositorRunning() {
   return XGetSelectionOwner(dpy, selection) != 0;
 }
 
-void ApplyAlphaShapes(std::uintptr_t window, const LayeredFrame& frame, bool cutBounding, ShapeState& last) {
+void ApplyAlphaShapes(std::uintptr_t window, const FrameView& frame, bool cutBounding, ShapeState& last) {
   Display* dpy = TheDisplay();
   if (!dpy || window == 0 || !HasShapeExtension(dpy)) return;
   if (!last.Set) last.Rows = {};  // nothing known of what the window showed

@@ -3,6 +3,7 @@
 // compositing manager runs, and the task-bar hint. Every call does nothing (or answers
 // false) when the application does not run on an X display.
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,15 @@ struct ShapeRect {
   bool operator==(const ShapeRect&) const = default;
 };
 
+// A frame's pixels where they are kept, and the rectangles that changed since the last.
+struct FrameView {
+  const std::uint8_t* Pixels = nullptr;  // Width * 4 bytes per row
+  int Width = 0;
+  int Height = 0;
+  std::span<const TRect> Damage;  // empty: all of it
+  static FrameView Of(const LayeredFrame& frame) { return {frame.Pixels.data(), frame.Width, frame.Height, frame.Damage}; }
+};
+
 // The pixels of `frame` with alpha > 0 as rectangles: the runs of each row, where
 // consecutive rows with the same runs share one rectangle (an opaque block costs one
 // rectangle however tall it is). Top to bottom, left to right. Needs no display.
@@ -31,7 +41,8 @@ struct AlphaRows {
 };
 // Brings `rows` up to `frame`: only the rows of frame.Damage are scanned anew when `rows`
 // describes a frame of the same size, every row otherwise.
-void UpdateAlphaRows(const LayeredFrame& frame, AlphaRows& rows);
+void UpdateAlphaRows(const FrameView& frame, AlphaRows& rows);
+inline void UpdateAlphaRows(const LayeredFrame& frame, AlphaRows& rows) { UpdateAlphaRows(FrameView::Of(frame), rows); }
 // The rectangles of AlphaRects from the runs of every row.
 std::vector<ShapeRect> RectsOfRows(const AlphaRows& rows);
 
@@ -52,7 +63,10 @@ bool CompositorRunning();
 // window below). With `cutBounding` the bounding shape is the same region, so that without
 // a compositor no black stands where alpha is 0; otherwise the window is left unshaped.
 // Nothing is sent when `last` holds the same shapes; `last` then holds the new ones.
-void ApplyAlphaShapes(std::uintptr_t window, const LayeredFrame& frame, bool cutBounding, ShapeState& last);
+void ApplyAlphaShapes(std::uintptr_t window, const FrameView& frame, bool cutBounding, ShapeState& last);
+inline void ApplyAlphaShapes(std::uintptr_t window, const LayeredFrame& frame, bool cutBounding, ShapeState& last) {
+  ApplyAlphaShapes(window, FrameView::Of(frame), cutBounding, last);
+}
 // A window that shows nothing and takes no input.
 void ApplyEmptyShapes(std::uintptr_t window);
 // Whether the application runs on an X display whose connection has closed (the server

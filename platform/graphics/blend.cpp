@@ -77,6 +77,15 @@ void CopyRowAlphaScalar(const std::uint32_t* __restrict src, std::uint32_t* __re
   }
 }
 
+void CopyRowOverClearScalar(const std::uint32_t* __restrict src, std::uint32_t* __restrict dst, int n,
+                            std::uint8_t alpha) {
+  for (int i = 0; i < n; ++i) {
+    const std::uint32_t s = src[i];
+    const std::uint32_t a = Div255((s >> 24) * alpha);
+    dst[i] = a != 0 ? (s & kRgb) | (a << 24) : 0u;
+  }
+}
+
 void FadeRowScalar(const std::uint32_t* older, const std::uint32_t* newer, std::uint32_t* dst, int n,
                    std::uint8_t oldAlpha, std::uint8_t newAlpha) {
   for (int i = 0; i < n; ++i) {
@@ -86,6 +95,18 @@ void FadeRowScalar(const std::uint32_t* older, const std::uint32_t* newer, std::
     const std::uint32_t d = a != 0 ? (o & kRgb) | (a << 24) : 0u;
     const std::uint32_t s = newer[i];
     dst[i] = newAlpha == 255 ? OverPixel(s, s >> 24, d) : OverPixelScaled(s, (s >> 24) * newAlpha, d);
+  }
+}
+
+void FadeRowChangedScalar(const std::uint32_t* older, const std::uint32_t* newer, std::uint32_t* dst, int n,
+                          std::uint8_t oldAlpha, std::uint8_t newAlpha, int& first, int& last) {
+  first = last = 0;
+  for (int i = 0; i < n; ++i) {
+    const std::uint32_t was = dst[i];
+    FadeRowScalar(older + i, newer + i, dst + i, 1, oldAlpha, newAlpha);
+    if (dst[i] == was) continue;
+    if (first == last) first = i;
+    last = i + 1;
   }
 }
 
@@ -175,6 +196,17 @@ void FadeRow(const std::uint32_t* older, const std::uint32_t* newer, std::uint32
              std::uint8_t newAlpha) {
   if (VectorFlag()) FadeRowAvx2(older, newer, dst, n, oldAlpha, newAlpha);
   else FadeRowScalar(older, newer, dst, n, oldAlpha, newAlpha);
+}
+
+void FadeRowChanged(const std::uint32_t* older, const std::uint32_t* newer, std::uint32_t* dst, int n,
+                    std::uint8_t oldAlpha, std::uint8_t newAlpha, int& first, int& last) {
+  if (VectorFlag()) FadeRowChangedAvx2(older, newer, dst, n, oldAlpha, newAlpha, first, last);
+  else FadeRowChangedScalar(older, newer, dst, n, oldAlpha, newAlpha, first, last);
+}
+
+void CopyRowOverClear(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint8_t alpha) {
+  if (VectorFlag()) CopyRowOverClearAvx2(src, dst, n, alpha);
+  else CopyRowOverClearScalar(src, dst, n, alpha);
 }
 
 void CopyRowAlpha(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint8_t alpha) {

@@ -17,6 +17,15 @@ void BlendRowOver(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint
 void FadeRow(const std::uint32_t* older, const std::uint32_t* newer, std::uint32_t* dst, int n, std::uint8_t oldAlpha,
              std::uint8_t newAlpha);
 
+// FadeRow that also answers which pixels of dst it changed: [first, last), first == last
+// when the row stays as it was. A fade step's frame then composes only that part.
+void FadeRowChanged(const std::uint32_t* older, const std::uint32_t* newer, std::uint32_t* dst, int n,
+                    std::uint8_t oldAlpha, std::uint8_t newAlpha, int& first, int& last);
+
+// dst[i] = src[i] at alpha over transparent black, what clearing dst and BlendRowOver give:
+// the colour with its alpha times alpha / 255, transparent black where that rounds to 0.
+void CopyRowOverClear(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint8_t alpha);
+
 // dst[i] = src[i] with its alpha times alpha / 255; colours are copied as they are.
 void CopyRowAlpha(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint8_t alpha);
 
@@ -46,7 +55,10 @@ void UseVectorKernels(bool enabled);
 void BlendRowOverScalar(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint8_t alpha);
 void FadeRowScalar(const std::uint32_t* older, const std::uint32_t* newer, std::uint32_t* dst, int n,
                    std::uint8_t oldAlpha, std::uint8_t newAlpha);
+void FadeRowChangedScalar(const std::uint32_t* older, const std::uint32_t* newer, std::uint32_t* dst, int n,
+                          std::uint8_t oldAlpha, std::uint8_t newAlpha, int& first, int& last);
 void CopyRowAlphaScalar(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint8_t alpha);
+void CopyRowOverClearScalar(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint8_t alpha);
 void StoreRowCopyScalar(const float* p, std::uint32_t* dst, int n);
 void StoreRowOverScalar(const float* p, std::uint32_t* dst, int n);
 void LoadRowPremultipliedScalar(const std::uint32_t* src, float* p, int n);
@@ -55,6 +67,9 @@ void PremultiplyRowScalar(const std::uint32_t* src, std::uint32_t* dst, int n);
 void BlendRowOverAvx2(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint8_t alpha);
 void FadeRowAvx2(const std::uint32_t* older, const std::uint32_t* newer, std::uint32_t* dst, int n,
                  std::uint8_t oldAlpha, std::uint8_t newAlpha);
+void FadeRowChangedAvx2(const std::uint32_t* older, const std::uint32_t* newer, std::uint32_t* dst, int n,
+                        std::uint8_t oldAlpha, std::uint8_t newAlpha, int& first, int& last);
+void CopyRowOverClearAvx2(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint8_t alpha);
 void StoreRowCopyAvx2(const float* p, std::uint32_t* dst, int n);
 void StoreRowOverAvx2(const float* p, std::uint32_t* dst, int n);
 void LoadRowPremultipliedAvx2(const std::uint32_t* src, float* p, int n);

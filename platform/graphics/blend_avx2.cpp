@@ -136,16 +136,90 @@ DOCK_AVX2 inline __m256i OverClear8(__m256i s, std::uint8_t alpha) {
 
 }  // namespace
 
+namespace {
+
+// One block of a fade step. Where one look is wholly clear, or the newer one is wholly
+// opaque at full alpha, one look is the answer: its scaled copy is what Over8 gives for it,
+// and the other look need not be read into floats.
+DOCK_AVX2 inline __m256i Fade8(__m256i o, __m256i s, std::uint8_t oldAlpha, std::uint8_t newAlpha, __m256 sScale) {
+  const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  if (newAlpha == 255 && _mm256_testc_si256(s, alphaBits)) return s;
+  if (_mm256_testz_si256(o, alphaBits)) return OverClear8(s, newAlpha);
+  if (_mm256_testz_si256(s, alphaBits)) return OverClear8(o, oldAlpha);
+  return Over8(s, OverClear8(o, oldAlpha), newAlpha, sScale);
+}
+
+// The pixels of a block that differ from `was`, one bit each.
+DOCK_AVX2 inline unsigned ChangedBits(__m256i was, __m256i now) {
+  return ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(was, now)))) & 0xFFu;
+}
+
+}  // namespace
+
+DOCK_AVX2 void CopyRowOverClearAvx2(const std::uint32_t* src, std::uint32_t* dst, int n, std::uint8_t alpha) {
+  int i = 0;
+  for (; i + 8 <= n; i += 8) Store8(dst + i, OverClear8(Load8(src + i), alpha));
+  if (i < n) {
+    const __m256i m = TailMask(n - i);
+    const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), m);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), m, OverClear8(s, alpha));
+  }
+}
+
 DOCK_AVX2 void FadeRowAvx2(const std::uint32_t* older, const std::uint32_t* newer, std::uint32_t* dst, int n,
                            std::uint8_t oldAlpha, std::uint8_t newAlpha) {
   const __m256 sScale = _mm256_set1_ps(static_cast<float>(newAlpha) / (255.0f * 255.0f));
   int i = 0;
-  for (; i + 8 <= n; i += 8) Store8(dst + i, Over8(Load8(newer + i), OverClear8(Load8(older + i), oldAlpha), newAlpha, sScale));
+  for (; i + 8 <= n; i += 8) Store8(dst + i, Fade8(Load8(older + i), Load8(newer + i), oldAlpha, newAlpha, sScale));
   if (i < n) {
     const __m256i m = TailMask(n - i);
     const __m256i o = _mm256_maskload_epi32(reinterpret_cast<const int*>(older + i), m);
     const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(newer + i), m);
-    _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), m, Over8(s, OverClear8(o, oldAlpha), newAlpha, sScale));
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), m, Fade8(o, s, oldAlpha, newAlpha, sScale));
+  }
+}
+
+DOCK_AVX2 void FadeRowChangedAvx2(const std::uint32_t* older, const std::uint32_t* newer, std::uint32_t* dst, int n,
+                                  std::uint8_t oldAlpha, std::uint8_t newAlpha, int& first, int& last) {
+  const __m256 sScale = _mm256_set1_ps(static_cast<float>(newAlpha) / (255.0f * 255.0f));
+  // Of the first and the last block that changed, both looks are kept: their exact ends are
+  // worked out once, after the row, and a block that stays costs one test.
+  int firstAt = -1, lastAt = -1;
+  __m256i firstWas = _mm256_setzero_si256(), firstNow = firstWas, lastWas = firstWas, lastNow = firstWas;
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i was = Load8(dst + i);
+    const __m256i now = Fade8(Load8(older + i), Load8(newer + i), oldAlpha, newAlpha, sScale);
+    const __m256i differs = _mm256_xor_si256(was, now);
+    if (_mm256_testz_si256(differs, differs)) continue;
+    Store8(dst + i, now);
+    if (firstAt < 0) {
+      firstAt = i;
+      firstWas = was;
+      firstNow = now;
+    }
+    lastAt = i;
+    lastWas = was;
+    lastNow = now;
+  }
+  unsigned tailBits = 0;
+  if (i < n) {
+    const __m256i m = TailMask(n - i);
+    const __m256i o = _mm256_maskload_epi32(reinterpret_cast<const int*>(older + i), m);
+    const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(newer + i), m);
+    const __m256i was = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), m);
+    const __m256i now = Fade8(o, s, oldAlpha, newAlpha, sScale);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), m, now);
+    tailBits = ChangedBits(was, now) & ((1u << (n - i)) - 1u);
+  }
+  first = last = 0;
+  if (firstAt >= 0) {
+    first = firstAt + __builtin_ctz(ChangedBits(firstWas, firstNow));
+    last = lastAt + 32 - __builtin_clz(ChangedBits(lastWas, lastNow));
+  }
+  if (tailBits != 0) {
+    if (firstAt < 0) first = i + __builtin_ctz(tailBits);
+    last = i + 32 - __builtin_clz(tailBits);
   }
 }
 

@@ -12,4 +12,8 @@ bool GetCursorPos(TPoint& point) {
   return true;
 }
 
+bool CursorFollowed(HWND wnd) {
+  return WindowSystem::Exists() && WindowSystem::Current().desktop().CursorFollowed(wnd);
+}
+
 }  // namespace platform

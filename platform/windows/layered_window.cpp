@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/graphics/blend.h"
 #include "platform/windows/device_scale.h"
 #include "platform/windows/rect_math.h"
 #include "platform/windows/window_system.h"
@@ -74,16 +75,48 @@ bool UpdateLayeredWindow(HWND wnd, const std::uint8_t* bgra, int width, int heig
       });
 }
 
+namespace {
+
+// The host window a layered present may go to; null for any other.
+WindowRecord* LayeredRecord(HWND wnd, int width, int height) {
+  if (!WindowSystem::Exists()) return nullptr;
+  auto& ws = WindowSystem::Current();
+  WindowRecord* rec = ws.Record(wnd);
+  if (!rec || rec->Kind != WindowParams::Kind::Host || !(rec->ExStyle & WS_EX_LAYERED)) return nullptr;
+  if (width <= 0 || height <= 0 || !ws.desktop().LayeredSupported()) return nullptr;
+  if (static_cast<std::size_t>(width) * height > std::numeric_limits<std::size_t>::max() / 4 / 2) return nullptr;
+  return rec;
+}
+
+// Paces the present, follows the picture's size with the window's and shows it by `show`.
+template <typename Show>
+bool PaceAndShow(HWND wnd, WindowRecord& rec, int width, int height, double scale, Show show) {
+  Desktop& desktop = WindowSystem::Current().desktop();
+  if (rec.LastPresent) desktop.SleepUntil(*rec.LastPresent + desktop.RefreshInterval());
+
+  const TRect before = rec.Bounds;
+  const TRect now{before.Left, before.Top, before.Left + std::max(1, LogicalLength(width, scale)),
+                  before.Top + std::max(1, LogicalLength(height, scale))};
+  if (now != before) {
+    rec.Bounds = now;
+    desktop.SetNativeBounds(wnd, now);
+  }
+  const bool shown = show();
+  rec.LastPresent = desktop.Now();
+  rec.PresentWidth = width;
+  rec.PresentHeight = height;
+  if (now != before) SendBoundsChange(wnd, before, now);
+  return shown;
+}
+
+}  // namespace
+
 bool UpdateLayeredWindowInPlace(HWND wnd, int width, int height, std::uint8_t constantAlpha, double scale,
                                 std::span<const TRect> damage, const LayeredFill& fill) {
   scale = SaneScale(scale);
-  if (!WindowSystem::Exists()) return false;
-  auto& ws = WindowSystem::Current();
-  Desktop& desktop = ws.desktop();
-  WindowRecord* rec = ws.Record(wnd);
-  if (!rec || rec->Kind != WindowParams::Kind::Host || !(rec->ExStyle & WS_EX_LAYERED)) return false;
-  if (!fill || width <= 0 || height <= 0 || !desktop.LayeredSupported()) return false;
-  if (static_cast<std::size_t>(width) * height > std::numeric_limits<std::size_t>::max() / 4 / 2) return false;
+  WindowRecord* rec = LayeredRecord(wnd, width, height);
+  if (!rec || !fill) return false;
+  Desktop& desktop = WindowSystem::Current().desktop();
 
   LayeredFrame* own = desktop.LayeredBuffer(wnd, width, height);
   LayeredFrame& frame = own ? *own : rec->Frame;
@@ -116,21 +149,54 @@ bool UpdateLayeredWindowInPlace(HWND wnd, int width, int height, std::uint8_t co
         ApplyConstantAlpha(frame.Pixels.data() + rowBytes * y + static_cast<std::size_t>(r.Left) * 4,
                            static_cast<std::size_t>(r.Width()) * 4, constantAlpha);
 
-  if (rec->LastPresent) desktop.SleepUntil(*rec->LastPresent + desktop.RefreshInterval());
+  return PaceAndShow(wnd, *rec, width, height, scale, [&] { return desktop.PresentLayered(wnd, frame); });
+}
 
-  const TRect before = rec->Bounds;
-  const TRect now{before.Left, before.Top, before.Left + std::max(1, LogicalLength(width, scale)),
-                  before.Top + std::max(1, LogicalLength(height, scale))};
-  if (now != before) {
-    rec->Bounds = now;
-    desktop.SetNativeBounds(wnd, now);
+bool UpdateLayeredWindowStraight(HWND wnd, const std::uint8_t* straight, std::size_t stride, int width, int height,
+                                 std::uint8_t constantAlpha, double scale, std::span<const TRect> damage) {
+  if (!straight || width <= 0 || stride < static_cast<std::size_t>(width) * 4) return false;
+  scale = SaneScale(scale);
+  WindowRecord* rec = LayeredRecord(wnd, width, height);
+  if (!rec) return false;
+  Desktop& desktop = WindowSystem::Current().desktop();
+
+  const TRect whole{0, 0, width, height};
+  std::vector<TRect>& cut = rec->Frame.Damage;  // kept: frames of an animation reuse it
+  cut.clear();
+  for (const TRect& r : damage) {
+    const TRect part = IntersectRects(r, whole);
+    if (!IsEmptyRect(part)) cut.push_back(part);
   }
-  const bool shown = desktop.PresentLayered(wnd, frame);
-  rec->LastPresent = desktop.Now();
-  rec->PresentWidth = width;
-  rec->PresentHeight = height;
-  if (now != before) SendBoundsChange(wnd, before, now);
-  return shown;
+  if (damage.empty()) cut.assign(1, whole);
+  StraightFrame frame;
+  frame.Pixels = straight;
+  frame.Stride = stride;
+  frame.Width = width;
+  frame.Height = height;
+  frame.Scale = scale;
+  frame.ConstantAlpha = constantAlpha;
+  frame.Builds = rec->PresentWidth == width && rec->PresentHeight == height && rec->LastPresent.has_value();
+  frame.Damage = cut;
+  switch (desktop.WriteLayeredStraight(wnd, frame)) {
+    case StraightWrite::Written:
+      return PaceAndShow(wnd, *rec, width, height, scale, [&] { return desktop.PresentWritten(wnd); });
+    case StraightWrite::ElsewhereWhole:
+      rec->PresentWidth = rec->PresentHeight = 0;
+      break;
+    case StraightWrite::Elsewhere:
+      break;
+  }
+  return UpdateLayeredWindowInPlace(
+      wnd, width, height, constantAlpha, scale, damage,
+      [&](std::uint8_t* pixels, std::size_t rowStride, std::span<const TRect> rects) {
+        for (const TRect& r : rects) {
+          const std::size_t at = static_cast<std::size_t>(r.Left) * 4;
+          for (int y = r.Top; y < r.Bottom; ++y)
+            graphics::PremultiplyRow(reinterpret_cast<const std::uint32_t*>(straight + stride * y + at),
+                                     reinterpret_cast<std::uint32_t*>(pixels + rowStride * y + at), r.Width());
+        }
+        return true;
+      });
 }
 
 }  // namespace platform

@@ -46,6 +46,13 @@ using LayeredFill = std::function<bool(std::uint8_t* pixels, std::size_t stride,
 bool UpdateLayeredWindowInPlace(HWND wnd, int width, int height, std::uint8_t constantAlpha, double scale,
                                 std::span<const TRect> damage, const LayeredFill& fill);
 
+// As UpdateLayeredWindowInPlace with a fill that premultiplies `straight` (B,G,R,A rows of
+// `stride` bytes, width x height, not premultiplied): where the desktop can, the pixels go
+// into its storage for the window in one pass with the comparison against what the window
+// shows; elsewhere exactly the way of UpdateLayeredWindowInPlace.
+bool UpdateLayeredWindowStraight(HWND wnd, const std::uint8_t* straight, std::size_t stride, int width, int height,
+                                 std::uint8_t constantAlpha, double scale, std::span<const TRect> damage);
+
 // Multiplies every byte of the premultiplied pixels by alpha / 255, rounded (exact for 8-bit).
 void ApplyConstantAlpha(std::uint8_t* bytes, std::size_t count, std::uint8_t alpha);
 

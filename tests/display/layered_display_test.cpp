@@ -254,6 +254,57 @@ TEST_F(LayeredDisplayTest, TheWindowShowsEveryPixelOfTheLastFrame) {
   EXPECT_TRUE(shown) << wrong << " pixels differ, first at " << firstWrong;
 }
 
+// Frames of straight pixels that go into the window's storage in one pass (the layered
+// forms' way): after a partial frame every pixel shows the last one, also where the shared
+// memory is refused and the frames take the ordinary way.
+TEST_F(LayeredDisplayTest, StraightFramesShowEveryPixelOfTheLastOne) {
+  ASSERT_TRUE(PumpUntil([] { return x11::CompositorRunning() == display_support::CompositorExpected(); }, 5000));
+  MessageLog log;
+  const HWND wnd = Host({700, 650, 710, 660}, log, true);
+  constexpr int w = 64, h = 48;
+  std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
+  const auto paint = [&](int seed, const TRect& r) {
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x) {
+        std::uint8_t* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
+        p[0] = static_cast<std::uint8_t>(x * 3 + seed), p[1] = static_cast<std::uint8_t>(y * 4 + seed);
+        p[2] = static_cast<std::uint8_t>((x + y) * 2 + seed * 3), p[3] = 255;
+      }
+  };
+  int wrong = 0;
+  std::string firstWrong;
+  const auto shows = [&] {
+    return PumpUntil(
+        [&] {
+          const display_support::Screenshot shot = display_support::TakeScreenshot();
+          wrong = 0;
+          for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+              const std::uint8_t* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
+              const Rgb expected{p[2], p[1], p[0]};
+              const Rgb seen = shot.At(700 + x, 650 + y);
+              if (Near(seen, expected, 0)) continue;
+              if (wrong++ == 0)
+                firstWrong = std::to_string(x) + "," + std::to_string(y) + ": " + Text(seen) + " expected " + Text(expected);
+            }
+          return wrong == 0;
+        },
+        5000);
+  };
+  paint(0, {0, 0, w, h});
+  ASSERT_TRUE(UpdateLayeredWindowStraight(wnd, px.data(), w * 4, w, h, 255, 1.0, {}));
+  ASSERT_TRUE(shows()) << "first frame: " << wrong << " pixels differ, first at " << firstWrong;
+  // Whatever paint the window's mapping asked for is done before the partial frames.
+  PumpFor(200);
+  for (int seed : {70, 140}) {
+    const TRect part{10 + seed / 70, 5, 30, 20};
+    paint(seed, part);
+    ASSERT_TRUE(
+        UpdateLayeredWindowStraight(wnd, px.data(), w * 4, w, h, 255, 1.0, std::span<const TRect>(&part, 1)));
+  }
+  EXPECT_TRUE(shows()) << wrong << " pixels differ, first at " << firstWrong;
+}
+
 TEST_F(LayeredDisplayTest, PresentsArePacedToTheRefreshInterval) {
   MessageLog log;
   const HWND wnd = Host({50, 700, 60, 710}, log, true);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "test_pictures.h"
+#include "tests/platform/pixel_test_support.h"
 
 using namespace imaging;
 using namespace imaging::test;
@@ -155,4 +156,59 @@ TEST(Raster, DrawAlphaBlend32RectanglesAndScaling) {
   EXPECT_FALSE(DrawAlphaBlend32(opaque, empty, {0, 0, 4, 4}, {0, 0, 4, 4}));
   EXPECT_FALSE(DrawAlphaBlend32(opaque, dst, {0, 0, 0, 4}, {0, 0, 4, 4}));
   EXPECT_FALSE(DrawAlphaBlend32(opaque, dst, {2, 2, 1, 1}, {0, 0, 4, 4}));
+}
+
+namespace {
+
+// Random pixels with runs of opaque and of clear ones, where the vector kernels take their
+// shortcuts.
+void PaintWithRuns(TBitmap32& b, std::uint32_t seed) {
+  Paint(b, seed);
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x) {
+      const int block = (x / 9 + y / 2 + static_cast<int>(seed)) % 4;
+      if (block == 0) SetPixelOf(b, x, y, PixelOf(b, x, y) | 0xFF000000u);
+      if (block == 1) SetPixelOf(b, x, y, PixelOf(b, x, y) & 0x00FFFFFFu);
+    }
+}
+
+}  // namespace
+
+// Written in one pass, a picture over a clip gives the pixels of clearing the clip and
+// blending the picture into it, where the picture reaches and where it does not; outside the
+// clip nothing changes.
+TEST(Raster, DrawOverClear32EqualsClearThenBlend) {
+  const struct {
+    int width, height, x, y;
+    platform::TRect clip;
+  } cases[] = {
+      {1, 1, 2, 3, {2, 3, 3, 4}},          // one pixel
+      {37, 5, 1, 2, {1, 2, 38, 7}},        // the whole picture, an odd width
+      {73, 9, -4, 1, {0, 3, 61, 8}},       // hanging over Dest's left edge, a part of it
+      {19, 6, 30, 0, {31, 1, 40, 6}},      // clip running past Dest's right edge
+      {10, 4, 5, 3, {2, 1, 21, 11}},       // the picture inside the clip: bands all round
+      {10, 4, 5, 3, {9, 0, 30, 5}},        // the clip over its top right corner
+      {10, 4, 30, 9, {0, 0, 6, 5}},        // the clip beside it: only the clear
+  };
+  const std::uint8_t alphas[] = {0, 1, 37, 128, 254, 255};
+  pixel_test::ForEachKernelSet([&] {
+    for (const auto& c : cases)
+      for (std::uint8_t alpha : alphas) {
+        TBitmap32 picture, fused, reference;
+        picture.SetSize(c.width, c.height);
+        PaintWithRuns(picture, 4);
+        for (TBitmap32* b : {&fused, &reference}) {
+          b->SetSize(40, 12);
+          Paint(*b, 9);  // what the surface held before
+        }
+        const platform::TRect at{c.x, c.y, c.x + c.width, c.y + c.height};
+        FillColorA32(reference, c.clip, 0, 0);
+        ASSERT_TRUE(DrawAlphaBlend32(picture, reference, picture.BoundsRect(), at, alpha, c.clip));
+        ASSERT_TRUE(DrawOverClear32(picture, fused, c.x, c.y, alpha, c.clip));
+        for (int y = 0; y < 12; ++y)
+          for (int x = 0; x < 40; ++x)
+            ASSERT_EQ(PixelOf(fused, x, y), PixelOf(reference, x, y))
+                << c.width << "x" << c.height << ", alpha " << int{alpha} << ", pixel (" << x << ", " << y << ")";
+      }
+  });
 }

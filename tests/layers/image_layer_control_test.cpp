@@ -11,6 +11,7 @@
 #include "imaging/custom_log.h"
 #include "layer_test_support.h"
 #include "platform/runtime/errors.h"
+#include "platform/windows/rect_math.h"
 
 namespace layers_test {
 namespace {
@@ -165,6 +166,38 @@ TEST_F(ImageLayerControlTest, FadesAlongTheCurveOfItsSettings) {
     }
     Destroy(c);
   }
+}
+
+// Once the new picture is at full alpha, a step changes only where the old one still shows
+// through it, and only that much of the form waits for the next frame.
+TEST_F(ImageLayerControlTest, ALateFadeStepDamagesOnlyWhereTheOldPictureShows) {
+  // 2: opaque green but for clear columns 30..33. 3: opaque red in columns 28..35.
+  AddPicture(40, 20, [](int x, int) { return x >= 30 && x < 34 ? 0u : 0xFF00FF00u; });
+  AddPicture(40, 20, [](int x, int) { return x >= 28 && x < 36 ? 0xFFFF0000u : 0u; });
+  TRecordingImage* c = AddImage(3);
+  c->OldAt = {31, 5};
+  c->NewAt = {5, 5};
+  Fade(c, efSin, true, 10);
+  std::vector<platform::TRect> late;
+  c->AfterStep = [&] {
+    const std::string& a = c->Alphas.back();
+    if (a.size() < 4 || a.substr(a.size() - 4) != "/255" || a.rfind("255/", 0) == 0) return;
+    platform::TRect damaged{};
+    for (const platform::TRect& r : form_->Damage()) damaged = platform::UnionRects(damaged, r);
+    late.push_back(damaged);
+  };
+  c->Effect()->SetImage(2);
+  Pump();
+  ASSERT_GE(late.size(), 5u) << c->Sequence();
+  // The control stands at (10, 10) of the form: the old picture shows in columns 40..43.
+  for (const platform::TRect& d : late) {
+    EXPECT_GE(d.Left, 40);
+    EXPECT_LE(d.Right, 44);
+    EXPECT_GE(d.Top, 10);
+    EXPECT_LE(d.Bottom, 30);
+    EXPECT_FALSE(platform::IsEmptyRect(d));
+  }
+  Destroy(c);
 }
 
 // A change shown at once: one step, LayerBitmap is exactly the new picture at the control's

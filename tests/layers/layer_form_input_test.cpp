@@ -141,6 +141,71 @@ TEST_F(LayerFormInputTest, HoverCheckNoticesTheCursorLeaving) {
   EXPECT_EQ(form_->CurrentControl()->Name(), "c");
 }
 
+// Where the desktop follows the cursor, the check needs no timer: what input cannot tell
+// (something moved under a cursor at rest) is checked once after a frame or a move of the
+// window, and the end of following arms the timer again.
+TEST_F(LayerFormInputTest, WhereTheDesktopFollowsTheCursorChangesUnderItAreCheckedWithoutATimer) {
+  const auto armed = [this] { return desktop().Timers().count({form_->UtilWindow(), HoverTimerId}) > 0; };
+  const struct {
+    const char* name;
+    std::function<void(TTestControl*)> change;
+    bool stillCurrent;
+  } cases[] = {
+      {"nothing changes", [](TTestControl*) {}, true},
+      {"the control moves away from under the cursor", [](TTestControl* c) { c->SetLeft(200); }, false},
+      {"the control is hidden", [](TTestControl* c) { c->SetVisible(false); }, false},
+      {"the form is minimized", [this](TTestControl*) { form_->Minimize(); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeLayerForm();
+    TTestControl* control = AddControl("c", {0, 0, 100, 100});
+    Pump();
+    desktop().FollowCursor(host_->Handle());
+    MoveTo(10, 10);
+    Pump();
+    ASSERT_EQ(form_->CurrentControl(), control);
+    EXPECT_FALSE(armed()) << "the cursor at rest over a control wakes no one";
+    const auto queued = windows().queue().Size();
+    desktop().AdvanceTime(std::chrono::seconds(5));
+    EXPECT_EQ(windows().queue().Size(), queued);
+    c.change(control);
+    Pump();
+    EXPECT_EQ(form_->CurrentControl() == control, c.stillCurrent);
+    EXPECT_FALSE(armed());
+    host_.reset();
+    desktop().FollowCursor(0);
+    Pump();
+    log_.clear();
+  }
+
+  // Following ends (the cursor left without a mouse message): the timer takes over.
+  MakeLayerForm();
+  TTestControl* control = AddControl("c", {0, 0, 100, 100});
+  Pump();
+  desktop().FollowCursor(host_->Handle());
+  MoveTo(10, 10);
+  Pump();
+  ASSERT_EQ(form_->CurrentControl(), control);
+  desktop().SetCursor(TPoint{1500, 900});
+  desktop().StopFollowingCursor();
+  Pump();
+  EXPECT_TRUE(armed()) << "told of the end of following";
+  EXPECT_EQ(form_->CurrentControl(), control) << "the timer's check, not the notice, decides";
+  AdvanceHover();
+  EXPECT_EQ(form_->CurrentControl(), nullptr);
+  EXPECT_FALSE(armed());
+  // Following again over the control: the next check stops the timer.
+  MoveTo(10, 10);
+  Pump();
+  ASSERT_EQ(form_->CurrentControl(), control);
+  EXPECT_TRUE(armed()) << "not followed yet";
+  desktop().FollowCursor(host_->Handle());
+  AdvanceHover();
+  EXPECT_EQ(form_->CurrentControl(), control);
+  EXPECT_FALSE(armed());
+}
+
 // The 100 ms check runs only while a control is current: an idle form with the mouse away
 // wakes nothing, and each way of losing the current control stops the check.
 TEST_F(LayerFormInputTest, HoverTimerIsArmedOnlyWhileAControlIsCurrent) {

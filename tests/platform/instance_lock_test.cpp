@@ -112,11 +112,17 @@ TEST(InstanceLockTest, TakenHeldOrLeftByADeadProcessPerSettingsFolder) {
     TempFolder settings;
     settings.Write("config.ini", "[button0]\nHint=kept\n");
     const std::unique_ptr<OtherProcess> other = c.setUp(settings.path());
-    if (other) ASSERT_TRUE(other->Held());
-    if (c.readOnly) ASSERT_EQ(::chmod(settings.path().c_str(), 0555), 0);
+    if (other) {
+      ASSERT_TRUE(other->Held());
+    }
+    if (c.readOnly) {
+      ASSERT_EQ(::chmod(settings.path().c_str(), 0555), 0);
+    }
     const InstanceLock lock = LockSettingsFolder(settings.path(), runtime.path());
     EXPECT_EQ(lock.state(), c.expected) << lock.Error();
-    if (c.expected == State::Held) EXPECT_EQ(lock.Holder(), other->Pid());
+    if (c.expected == State::Held) {
+      EXPECT_EQ(lock.Holder(), other->Pid());
+    }
     // A folder that cannot be written keeps no lock file: the runtime folder does.
     const std::string expectedFile =
         c.readOnly ? RuntimeLockFile(settings.path(), runtime.path()) : settings.path() + "dock.lock";
