@@ -36,6 +36,16 @@ class LayerFormInputTest : public LayerFormFixture {
   void Send(platform::UINT msg, int x, int y, platform::WPARAM keys = 0) {
     platform::SendMessage(host_->Handle(), msg, keys, platform::MakeLParam(x, y));
   }
+  // A form with one control, the cursor over it, the desktop following the cursor.
+  TTestControl* FollowedOverAControl() {
+    MakeLayerForm();
+    TTestControl* control = AddControl("c", {0, 0, 100, 100});
+    Pump();
+    desktop().FollowCursor(host_->Handle());
+    MoveTo(10, 10);
+    Pump();
+    return control;
+  }
   void AdvanceHover() {
     desktop().AdvanceTime(std::chrono::milliseconds(100));
     Pump();
@@ -158,12 +168,7 @@ TEST_F(LayerFormInputTest, WhereTheDesktopFollowsTheCursorChangesUnderItAreCheck
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    MakeLayerForm();
-    TTestControl* control = AddControl("c", {0, 0, 100, 100});
-    Pump();
-    desktop().FollowCursor(host_->Handle());
-    MoveTo(10, 10);
-    Pump();
+    TTestControl* control = FollowedOverAControl();
     ASSERT_EQ(form_->CurrentControl(), control);
     EXPECT_FALSE(armed()) << "the cursor at rest over a control wakes no one";
     const auto queued = windows().queue().Size();
@@ -180,12 +185,7 @@ TEST_F(LayerFormInputTest, WhereTheDesktopFollowsTheCursorChangesUnderItAreCheck
   }
 
   // Following ends (the cursor left without a mouse message): the timer takes over.
-  MakeLayerForm();
-  TTestControl* control = AddControl("c", {0, 0, 100, 100});
-  Pump();
-  desktop().FollowCursor(host_->Handle());
-  MoveTo(10, 10);
-  Pump();
+  TTestControl* control = FollowedOverAControl();
   ASSERT_EQ(form_->CurrentControl(), control);
   desktop().SetCursor(TPoint{1500, 900});
   desktop().StopFollowingCursor();
