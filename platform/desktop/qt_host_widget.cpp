@@ -408,8 +408,7 @@ void QtHostWidget::NotePointer(const void* message) {
   const x11::PointerNews news = x11::ReadPointerNews(message, InputExtensionOpcode(),
                                                      static_cast<int>(std::lround(width() * ratio)),
                                                      static_cast<int>(std::lround(height() * ratio)));
-  if (news.What == x11::PointerNews::Kind::Gone && x11::KnownPointer::Forget(this))
-    PostMessage(wnd_, CN_CURSORUNFOLLOWED, 0, 0);
+  if (news.What == x11::PointerNews::Kind::Gone) StopFollowingPointer();
   if (news.What != x11::PointerNews::Kind::At) return;
   // Where Qt puts the window now, as a mouse event of this point reports it.
   const QPoint global = mapToGlobal(QPointF(news.X / ratio, news.Y / ratio)).toPoint();
@@ -418,8 +417,12 @@ void QtHostWidget::NotePointer(const void* message) {
 
 QtHostWidget::~QtHostWidget() { x11::KnownPointer::Forget(this); }
 
-void QtHostWidget::hideEvent(QHideEvent* event) {
+void QtHostWidget::StopFollowingPointer() {
   if (x11::KnownPointer::Forget(this)) PostMessage(wnd_, CN_CURSORUNFOLLOWED, 0, 0);
+}
+
+void QtHostWidget::hideEvent(QHideEvent* event) {
+  StopFollowingPointer();
   QWidget::hideEvent(event);
 }
 

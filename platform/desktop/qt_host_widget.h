@@ -78,6 +78,8 @@ class QtHostWidget : public QWidget {
   // Keeps the pointer's position that the X server reports to this window
   // (platform/desktop/x11_pointer_news.h).
   void NotePointer(const void* message);
+  // What was known of the pointer here is no more: the window is told (CN_CURSORUNFOLLOWED).
+  void StopFollowingPointer();
   void PostMouse(QMouseEvent* event, MouseAction action);
   void ReportGeometry();
   // The picture's size and scale followed by the window; `pixels` is where it is kept.
